@@ -18,3 +18,7 @@ target_link_options(clipboard_holder PRIVATE -municode)
 # For the scoped handles.
 target_link_libraries(clipboard_holder PRIVATE vcl)
 add_dependencies(window_clipboard_test clipboard_holder)
+# The about dialog names the version that Ranvik.exe's version resource holds.
+target_compile_definitions(window_about_test PRIVATE RANVIK_EXE="$<TARGET_FILE:Ranvik>")
+target_link_libraries(window_about_test PRIVATE version)
+add_dependencies(window_about_test Ranvik)
