@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Platform.h"
+#include "ProgramVersion.h"
 
 using namespace vcl;
 
@@ -28,7 +29,7 @@ constexpr TControlDecl kControls[] = {
     {.Kind = Label, .Name = L"Label1", .Parent = nullptr, .Bounds = {16, 16, 64, 15}, .Caption = L"Programm:", .Font = &kHeading},
     {.Kind = Label, .Name = L"Label2", .Parent = nullptr, .Bounds = {112, 16, 156, 15}, .Caption = L"Teekaja", .Font = &kText},
     {.Kind = Label, .Name = L"Label3", .Parent = nullptr, .Bounds = {16, 48, 54, 15}, .Caption = L"Versioon:", .Font = &kHeading},
-    {.Kind = Label, .Name = L"Label4", .Parent = nullptr, .Bounds = {112, 48, 69, 15}, .Caption = L"Versioon 2.0", .Font = &kText},
+    {.Kind = Label, .Name = L"Label4", .Parent = nullptr, .Bounds = {112, 48, 69, 15}, .Caption = L"Versioon " TEEKAJA_VERSION_SHORT, .Font = &kText},
     {.Kind = Label, .Name = L"Label5", .Parent = nullptr, .Bounds = {16, 80, 34, 15}, .Caption = L"Autor:", .Font = &kHeading},
     {.Kind = Label, .Name = L"Label19", .Parent = nullptr, .Bounds = {112, 80, 27, 15}, .Caption = L"nimi:", .Font = &kText},
     {.Kind = Label, .Name = L"Label6", .Parent = nullptr, .Bounds = {160, 80, 93, 15}, .Caption = about::Maker, .Font = &kText},
