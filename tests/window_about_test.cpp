@@ -860,7 +860,6 @@ TEST_F(AboutDialog, TabReachesEachLinkAfterOkShowsItsFocusAndEnterOrSpaceOpensIt
             const std::size_t expectedCalls = before + (step.Link.empty() ? 0 : 1);
             test_gui::Chord(step.Chord);
             PumpUntil([&] { return GetFocus() == step.Focus && platform.Calls.size() >= expectedCalls; });
-            Pump();
             EXPECT_EQ(name(GetFocus()), name(step.Focus)) << "the focus";
             ASSERT_EQ(platform.Calls.size(), expectedCalls) << "hand-overs to the shell";
             if (!step.Link.empty())
@@ -959,7 +958,6 @@ TEST_F(AboutDialog, ADialogLeftOnAMonitorThatIsGoneComesBackOnTheMainWindow)
     const HWND main = Form1->Handle();
     const HWND dlg = frmAbout->Handle();
     SetWindowPos(main, nullptr, 401, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    Pump();
     const RECT m = WindowRect(main);
     ASSERT_EQ(m.left, 401) << "the main window could not be moved there";
     POINT first{};

@@ -162,7 +162,7 @@ protected:
         Form1->ComboBox1->SetItemIndex(46);
         Form1->ComboBox2->SetItemIndex(49);
         Form1->ComboBox1->SetFocus();
-        test_gui::Pump();
+        PumpUntil([] { return Form1->ComboBox1->Focused(); });
     }
     void TearDown() override
     {
