@@ -21,13 +21,11 @@ constexpr DWORD kOpenTriesMs = 5000;
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 4)
-        return 2;
-    const vcl::HandleGuard ready(OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[1]));
-    const vcl::HandleGuard letGo(OpenEventW(SYNCHRONIZE, FALSE, argv[2]));
-    const DWORD holdMs = static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10));
+    const vcl::HandleGuard ready(argc == 4 ? OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[1]) : nullptr);
+    const vcl::HandleGuard letGo(argc == 4 ? OpenEventW(SYNCHRONIZE, FALSE, argv[2]) : nullptr);
     if (!ready.Valid() || !letGo.Valid())
         return 2;
+    const DWORD holdMs = static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10));
     // The clipboard is opened for a window; one that only takes messages.
     const HWND owner =
         CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);

@@ -958,15 +958,18 @@ TEST_F(AboutDialog, ADialogLeftOnAMonitorThatIsGoneComesBackOnTheMainWindow)
     const HWND main = Form1->Handle();
     const HWND dlg = frmAbout->Handle();
     SetWindowPos(main, nullptr, 401, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    const RECT m = WindowRect(main);
-    ASSERT_EQ(m.left, 401) << "the main window could not be moved there";
-    POINT first{};
-    EXPECT_EQ(ShowModalWhile([&] {
-                  const RECT r = WindowRect(dlg);
-                  first = {r.left, r.top};
-                  PostMessageW(frmAbout->Button1->Handle(), BM_CLICK, 0, 0);
-              }),
-              vcl::mrCancel);
+    ASSERT_EQ(WindowRect(main).left, 401) << "the main window could not be moved there";
+    // Opens the dialog, notes where it is, and closes it with OK.
+    auto opensAt = [&] {
+        RECT r{};
+        const TModalResult result = ShowModalWhile([&] {
+            r = WindowRect(dlg);
+            PostMessageW(frmAbout->Button1->Handle(), BM_CLICK, 0, 0);
+        });
+        EXPECT_EQ(result, vcl::mrCancel);
+        return POINT{r.left, r.top};
+    };
+    const POINT first = opensAt();
 
     const struct {
         const char* What;
@@ -983,13 +986,7 @@ TEST_F(AboutDialog, ADialogLeftOnAMonitorThatIsGoneComesBackOnTheMainWindow)
         SetWindowPos(dlg, nullptr, c.LeftAt.x, c.LeftAt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         const RECT left = WindowRect(dlg);
         ASSERT_EQ(Describe({left.left, left.top}), Describe(c.LeftAt)) << "the closed dialog could not be put there";
-        POINT shown{};
-        EXPECT_EQ(ShowModalWhile([&] {
-                      const RECT r = WindowRect(dlg);
-                      shown = {r.left, r.top};
-                      PostMessageW(frmAbout->Button1->Handle(), BM_CLICK, 0, 0);
-                  }),
-                  vcl::mrCancel);
+        const POINT shown = opensAt();
         const POINT expected = c.Kept ? c.LeftAt : first;
         EXPECT_EQ(Describe(shown), Describe(expected))
             << (c.Kept ? "shown again where it was left" : "brought back centred on the main window");
