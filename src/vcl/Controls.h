@@ -111,7 +111,7 @@ public:
     bool Enabled() const;
 
     // Whether the control takes part in keyboard focus and the tab order.
-    // Labels are windows too, but never focusable.
+    // Labels are windows too, but focusable only as tab stops (links).
     virtual bool IsWindowedControl() const { return false; }
 
     // Puts the control at its bounds for `dpi` and gives it its font.
