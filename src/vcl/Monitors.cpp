@@ -36,18 +36,21 @@ POINT CentredOn(const RECT& on, SIZE size)
     return {on.left + ((on.right - on.left) - size.cx) / 2, on.top + ((on.bottom - on.top) - size.cy) / 2};
 }
 
+// Called by the system: no exception may unwind through it. Without the
+// memory to note a monitor, the list stops there.
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list)
 {
     MONITORINFO info{};
     info.cbSize = sizeof info;
-    if (GetMonitorInfoW(monitor, &info)) {
-        auto* monitors = reinterpret_cast<std::vector<TMonitorArea>*>(list);
-        const bool primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
-        const TMonitorArea area{info.rcMonitor, info.rcWork, primary};
-        if (primary)
-            monitors->insert(monitors->begin(), area);
-        else
-            monitors->push_back(area);
+    if (!GetMonitorInfoW(monitor, &info))
+        return TRUE;
+    auto* monitors = reinterpret_cast<std::vector<TMonitorArea>*>(list);
+    const bool primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+    const TMonitorArea area{info.rcMonitor, info.rcWork, primary};
+    try {
+        monitors->insert(primary ? monitors->begin() : monitors->end(), area);
+    } catch (...) {
+        return FALSE;
     }
     return TRUE;
 }
