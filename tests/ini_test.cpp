@@ -1032,12 +1032,26 @@ TEST(IniWriters, TwoProcessesWritingAtOnceLoseNothingAndMixNothing)
     }
 }
 
-}  // namespace
+// A save of the pair Start=5, End=6 to the file named, for tests of the
+// host's side (ini_host_mode.sh): 0 when it was made.
+int SaveForTheHost(const std::wstring& path)
+{
+    try {
+        TIniFile(path).WriteIntegers(L"Ranvik", {{L"Start", 5}, {L"End", 6}});
+        return 0;
+    } catch (const EIniFileException&) {
+        return 1;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (const wchar_t* job = _wgetenv(kWriterVariable))
         return Writer(job);
+    if (const wchar_t* path = _wgetenv(L"TEEKAJA_INI_SAVE"))
+        return SaveForTheHost(path);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -14,3 +14,9 @@ target_link_options(file_holder PRIVATE -municode)
 target_link_libraries(file_holder PRIVATE vcl)
 add_dependencies(ini_test file_holder)
 add_dependencies(settings_test file_holder)
+
+# Under Wine, a save keeps the host permission bits of the file (a host
+# program checks them before and after).
+teekaja_add_host_test(ini_host_mode ${TEEKAJA_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/ini_host_mode.sh
+                      ${PROJECT_SOURCE_DIR}/tools/wine-exec.sh $<TARGET_FILE:ini_test> ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(ini_host_mode PROPERTIES TIMEOUT 120)
