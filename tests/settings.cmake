@@ -1,6 +1,8 @@
 # The selection store and the component-layer pieces under it: text rules,
 # the settings file class, and the settings file beside the program.
 teekaja_add_test(sysutils_test SOURCES sysutils_test.cpp LIBS vcl_text)
+# The text of a settings file, in memory.
+teekaja_add_test(ini_text_test SOURCES ini_text_test.cpp LIBS vcl)
 # Runs copies of itself as writers of one file.
 teekaja_add_test(ini_test SOURCES ini_test.cpp LIBS vcl OWN_MAIN)
 # Uses the Ranvik.ini beside the test programs, which other tests may use too.
