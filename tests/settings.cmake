@@ -3,6 +3,10 @@
 teekaja_add_test(sysutils_test SOURCES sysutils_test.cpp LIBS vcl_text)
 # The text of a settings file, in memory.
 teekaja_add_test(ini_text_test SOURCES ini_text_test.cpp LIBS vcl)
+# Taking turns at a settings file and pacing the tries.
+teekaja_add_test(ini_lock_test SOURCES ini_lock_test.cpp LIBS vcl)
+# Replacing a file in one step, and the paths it goes by.
+teekaja_add_test(ini_replace_test SOURCES ini_replace_test.cpp LIBS vcl)
 # Runs copies of itself as writers of one file.
 teekaja_add_test(ini_test SOURCES ini_test.cpp LIBS vcl OWN_MAIN)
 # Uses the Ranvik.ini beside the test programs, which other tests may use too.
@@ -15,6 +19,7 @@ target_link_options(file_holder PRIVATE -municode)
 # For the scoped handles.
 target_link_libraries(file_holder PRIVATE vcl)
 add_dependencies(ini_test file_holder)
+add_dependencies(ini_replace_test file_holder)
 add_dependencies(settings_test file_holder)
 
 # Under Wine, a save keeps the host permission bits of the file (a host
