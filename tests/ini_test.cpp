@@ -323,6 +323,108 @@ TEST(IniWrite, WaitsForAnotherProgramThatHoldsTheFile)
     }
 }
 
+// The names of the files made in a folder, as the system reports them,
+// from the moment this is made until a file named "stop" is made there.
+class FilesMade {
+public:
+    explicit FilesMade(const std::wstring& folder)
+        : folder_(folder),
+          watch_(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
+          done_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        EXPECT_TRUE(watch_.Valid()) << "cannot watch " << Utf8(folder);
+        // Watching from here on: the first request is made before this
+        // returns, and the system keeps the changes between requests.
+        if (Request())
+            thread_ = std::thread([this] { Watch(); });
+    }
+    ~FilesMade() { Stop(); }
+
+    // Every name made, in order, "stop" not included.
+    const std::vector<std::wstring>& Stop()
+    {
+        if (thread_.joinable()) {
+            EXPECT_TRUE(WriteBytes(folder_ + L"\\stop", ""));
+            thread_.join();
+            DeleteFileW((folder_ + L"\\stop").c_str());
+        }
+        return made_;
+    }
+
+private:
+    bool Request()
+    {
+        overlapped_ = OVERLAPPED{};
+        overlapped_.hEvent = done_.Get();
+        ResetEvent(done_.Get());
+        const bool made = ReadDirectoryChangesW(watch_.Get(), buffer_, sizeof buffer_, FALSE,
+                                                FILE_NOTIFY_CHANGE_FILE_NAME, nullptr, &overlapped_, nullptr);
+        EXPECT_TRUE(made) << "cannot watch " << Utf8(folder_) << ", error " << GetLastError();
+        return made;
+    }
+
+    void Watch()
+    {
+        for (;;) {
+            DWORD got = 0;
+            if (!GetOverlappedResult(watch_.Get(), &overlapped_, &got, TRUE) || got == 0) {
+                ADD_FAILURE() << "the folder's changes were lost, error " << GetLastError();
+                return;
+            }
+            for (std::size_t at = 0;;) {
+                const auto* change = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(buffer_ + at);
+                const std::wstring name(change->FileName, change->FileNameLength / sizeof(wchar_t));
+                if (change->Action == FILE_ACTION_ADDED) {
+                    if (name == L"stop")
+                        return;
+                    made_.push_back(name);
+                }
+                if (change->NextEntryOffset == 0)
+                    break;
+                at += change->NextEntryOffset;
+            }
+            if (!Request())
+                return;
+        }
+    }
+
+    std::wstring folder_;
+    vcl::HandleGuard watch_;
+    vcl::HandleGuard done_;
+    OVERLAPPED overlapped_{};
+    alignas(DWORD) char buffer_[64 * 1024];
+    std::vector<std::wstring> made_;
+    std::thread thread_;
+};
+
+// Another program that keeps the file open, sharing it with readers only,
+// refuses its replacement for a while: the write is tried again, only the
+// move, with the one temporary file written before.
+TEST(IniWrite, AReplacementRefusedTriesOnlyTheMoveAgain)
+{
+    TempFolder folder;
+    const std::wstring path = folder / L"Ranvik.ini";
+    ASSERT_TRUE(WriteBytes(path, "[Ranvik]\r\nStart=3\r\n"));
+    TIniFile ini(path);
+    ini.WriteWaitMs = 30000;   // long enough to outlast the hold
+    std::vector<std::wstring> made;
+    {
+        FilesMade watch(folder.Path());
+        test_files::OtherProgramHolding other(L"read", path, 300);
+        ini.WriteInteger(L"Ranvik", L"Start", 46);
+        made = watch.Stop();
+    }
+    EXPECT_EQ(ReadBytes(path), "[Ranvik]\r\nStart=46\r\n");
+    std::string names;
+    for (const std::wstring& name : made)
+        names += " " + Utf8(name);
+    // The move itself may be reported as the file's name made anew.
+    const auto temps = std::count_if(made.begin(), made.end(), [](const std::wstring& n) { return n != L"Ranvik.ini"; });
+    EXPECT_EQ(temps, 1) << "temporary files made:" << names;
+    EXPECT_EQ(test_files::Listing(folder.Path()), "Ranvik.ini") << "a temporary file was left";
+}
+
 // The file's access list in the system's text form, or "<none>".
 std::string AccessList(const std::wstring& path)
 {
