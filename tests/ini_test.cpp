@@ -33,6 +33,7 @@ using vcl::EIniFileException;
 using vcl::TIniFile;
 
 using ini_cases::kDefault;
+using ini_cases::Noise;
 using ini_cases::Utf16;
 
 std::int32_t ReadStart(const std::wstring& path)
@@ -51,18 +52,6 @@ std::string FileIdentity(const std::wstring& path)
         return "<none>";
     return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + ":"
            + std::to_string(info.nFileIndexLow);
-}
-
-// Deterministic noise: every byte value, NULs and line breaks included, the
-// same on every run for a given seed.
-std::string Noise(std::size_t size, std::uint32_t seed)
-{
-    std::string bytes(size, '\0');
-    for (char& b : bytes) {
-        seed = seed * 1103515245u + 12345u;
-        b = static_cast<char>(seed >> 24);
-    }
-    return bytes;
 }
 
 TEST(IniRead, NeverCreatesOrChangesTheFile)
@@ -95,21 +84,13 @@ TEST(IniRead, CreatingTheObjectTouchesNoFile)
 
 TEST(IniRead, GarbageGivesTheDefault)
 {
-    const std::string binary = Noise(256 * 1024, 12345);
     std::string huge = "[Ranvik]\r\nStart=12\r\n";
     huge.resize(static_cast<std::size_t>(TIniFile::MaxFileSize) + 1, 'x');
-
-    struct Case { const char* name; std::string content; };
-    const Case cases[] = {
-        {"binary", binary},
-        {"only NUL bytes", std::string(100000, '\0')},
-        {"one line of a megabyte", std::string(1 << 20, 'S')},
-        {"a million line breaks", std::string(1000000, '\n')},
-        {"larger than a settings file can be", huge},
-    };
+    std::vector<ini_cases::Found> cases = ini_cases::Garbage();
+    cases.push_back({"larger than a settings file can be", huge, kDefault});
     TempFolder folder;
     const std::wstring path = folder / L"Ranvik.ini";
-    for (const Case& c : cases) {
+    for (const ini_cases::Found& c : cases) {
         ASSERT_TRUE(WriteBytes(path, c.content)) << c.name;
         EXPECT_EQ(ReadStart(path), kDefault) << c.name;
     }

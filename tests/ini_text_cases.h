@@ -30,6 +30,18 @@ inline std::string Utf16(std::u16string_view text, bool bigEndian = false)
     return bytes;
 }
 
+// Deterministic noise: every byte value, NULs and line breaks included, the
+// same on every run for a given seed.
+inline std::string Noise(std::size_t size, std::uint32_t seed)
+{
+    std::string bytes(size, '\0');
+    for (char& b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<char>(seed >> 24);
+    }
+    return bytes;
+}
+
 // A file's content and the "Start" of section "Ranvik" a read finds in it
 // (kDefault when there is none to be had).
 struct Found {
@@ -96,6 +108,17 @@ inline const std::vector<Found>& Finds()
         {"key without a value", "[Ranvik]\r\nStart\r\n", kDefault},
     };
     return cases;
+}
+
+// Files that hold no settings at all: every read gives the default.
+inline std::vector<Found> Garbage()
+{
+    return {
+        {"binary", Noise(256 * 1024, 12345), kDefault},
+        {"only NUL bytes", std::string(100000, '\0'), kDefault},
+        {"one line of a megabyte", std::string(1 << 20, 'S'), kDefault},
+        {"a million line breaks", std::string(1000000, '\n'), kDefault},
+    };
 }
 
 // A key of section "Ranvik" set to a value: the file before and after.

@@ -38,22 +38,10 @@ TEST(IniText, FindsTheValue)
 
 TEST(IniText, GarbageGivesTheDefault)
 {
-    std::string binary(256 * 1024, '\0');
-    std::uint32_t seed = 12345;
-    for (char& b : binary) {
-        seed = seed * 1103515245u + 12345u;
-        b = static_cast<char>(seed >> 24);
-    }
-    struct Case { const char* name; std::string content; };
-    const Case cases[] = {
-        {"binary", binary},
-        {"only NUL bytes", std::string(100000, '\0')},
-        {"one line of a megabyte", std::string(1 << 20, 'S')},
-        {"a million line breaks", std::string(1000000, '\n')},
-        {"half a UTF-16 character", ini_cases::Utf16(u"\uFEFF[Ranvik]\r\nStart=") + "1"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Read(c.content, L"Start"), kDefault) << c.name;
+    std::vector<ini_cases::Found> cases = ini_cases::Garbage();
+    cases.push_back({"half a UTF-16 character", ini_cases::Utf16(u"\uFEFF[Ranvik]\r\nStart=") + "1", kDefault});
+    for (const ini_cases::Found& c : cases)
+        EXPECT_EQ(Read(c.content, L"Start"), c.expected) << c.name;
 }
 
 TEST(IniText, ChangesOnlyWhatItWrites)
