@@ -27,7 +27,7 @@ std::int32_t Read(const std::string& content, const std::wstring& key)
 
 std::string Shown(const std::optional<std::string>& content)
 {
-    return content ? ::testing::PrintToString(*content) : "<refused>";
+    return content ? ::testing::PrintToString(*content) : "<nothing>";
 }
 
 TEST(IniText, FindsTheValue)
@@ -80,7 +80,7 @@ TEST(IniText, SeveralValuesInOneChange)
         EXPECT_EQ(Shown(after), Shown(c.after)) << c.name;
     }
     EXPECT_EQ(Shown(NewContent("[Ranvik]\r\n", L"Ranvik", {{L"Start", 7}, {L"a=b", 8}}, SystemNameRules())),
-              "<refused>")
+              "<nothing>")
         << "one name that cannot be stored: none of the values is written";
 }
 
@@ -101,7 +101,26 @@ TEST(IniText, RefusesWhatItCannotStore)
     };
     for (const Case& c : cases) {
         const std::optional<std::string> after = NewContent(c.content, c.section, {{c.key, 1}}, SystemNameRules());
-        EXPECT_EQ(Shown(after), "<refused>") << "section " << Utf8(c.section) << ", key " << Utf8(c.key);
+        EXPECT_EQ(Shown(after), "<nothing>") << "section " << Utf8(c.section) << ", key " << Utf8(c.key);
+    }
+}
+
+// The value as the number rules get it: blanks and one pair of quotes
+// around it gone, every character outside ASCII one that is no digit.
+TEST(IniText, ValueOfAKey)
+{
+    struct Case { const char* name; std::string content; std::optional<std::string> value; };
+    const Case cases[] = {
+        {"plain", "[Ranvik]\r\nStart=12\r\n", "12"},
+        {"blanks and quotes", "[ranvik]\r\n  START =  \"1 2\"  \r\n", "1 2"},
+        {"empty", "[Ranvik]\r\nStart=\r\n", ""},
+        {"letters outside ASCII", ini_cases::Utf16(u"\uFEFF[Ranvik]\r\nStart=\u0131\u00f5\r\n"), "\x7F\x7F"},
+        {"no such key", "[Ranvik]\r\nEnd=12\r\n", std::nullopt},
+        {"no such section", "[Other]\r\nStart=12\r\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> value = vcl::ini_text::ValueOf(c.content, L"Ranvik", L"Start", SystemNameRules());
+        EXPECT_EQ(Shown(value), Shown(c.value)) << c.name;
     }
 }
 

@@ -278,7 +278,6 @@ std::wstring WithValue(const std::wstring& text, Encoding encoding, const Name& 
     return updated + L"[" + section.units + L"]\r\n" + entry;
 }
 
-
 } // namespace
 
 // Only the first 2047 characters of a value count. A longer value cut there
@@ -308,7 +307,6 @@ bool ValueAsInteger(std::string_view value, std::int32_t& result)
     result = number;
     return true;
 }
-
 
 std::optional<std::string> ValueOf(std::string_view bytes, const std::wstring& section, const std::wstring& ident,
                                    const NameRules& rules)
