@@ -522,6 +522,14 @@ TEST_F(RanvikExeManifest, AsksForPerMonitorScalingOnWindows10AndUserRights)
         EXPECT_NE(text.find(r), std::string::npos) << "the manifest lacks " << r << "\n" << text;
 }
 
+TEST_F(RanvikExeManifest, DeclaresLongPaths)
+{
+    // A program in a folder near MAX_PATH saves its settings beside itself.
+    const std::string declaration =
+        "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>";
+    EXPECT_NE(text.find(declaration), std::string::npos) << "the manifest lacks " << declaration << "\n" << text;
+}
+
 // ------------------------------------------------------------ running it
 
 // Every show command the program can be started with, and how its window
