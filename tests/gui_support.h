@@ -2,8 +2,9 @@
 // waits for this thread's messages until something holds or the queue is
 // quiet, one way to move the real mouse pointer, keys pressed as the
 // keyboard sends them, and one text helper for failure messages. Plain
-// Win32, no GoogleTest and no component layer, so the probe programs can use
-// it too; the program fixture plugs the program's own message loop in.
+// Win32, no GoogleTest and of the component layer only its text rules
+// (vcl_text), so the probe programs can use it too; the program fixture
+// plugs the program's own message loop in.
 #pragma once
 
 #include <windows.h>
@@ -14,20 +15,17 @@
 #include <string_view>
 #include <vector>
 
+#include "SysUtils.h"
+
 namespace test_gui {
 
 // ---------------------------------------------------------------- text
 
-// UTF-8 of a wide text, for failure messages and reports.
+// UTF-8 of a wide text, for failure messages and reports: the program's own
+// converter, so that there is one.
 inline std::string Utf8(std::wstring_view text)
 {
-    if (text.empty())
-        return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
+    return vcl::ToUtf8(text);
 }
 
 // ---------------------------------------------------------------- waiting
