@@ -15,7 +15,8 @@ set(cases
     "3|a group box's click|ThisKindOfComponentRaisesNoSuchEvent"
     "4|a form's close query on a list|ThisKindOfComponentRaisesNoSuchEvent"
     "5|a close handler for the close query|TheHandlerDoesNotTakeThisEventsArguments"
-    "6|a method that handles no event|TEventBinding")
+    "6|a method that handles no event|TEventBinding"
+    "7|a click on a label without a cursor of its own|ThisLabelTakesNoClicksWithoutACursorOfItsOwn")
 
 set(failures "")
 foreach(case IN LISTS cases)
