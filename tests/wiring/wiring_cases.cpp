@@ -1,5 +1,5 @@
 // Event wiring that must not compile. Compiled once for each case in
-// compile_cases.cmake, with WIRING_CASE set to the case's number; case 0 is
+// cases.cmake, with WIRING_CASE set to the case's number; case 0 is
 // wiring that fits, and must compile, so that the other cases fail for
 // their own binding and for nothing else.
 #include "Forms.h"
