@@ -109,6 +109,24 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = kWaitLi
     }
 }
 
+// Handles this thread's messages until everything waiting in the queue now
+// has been handled: what was posted, the input that has come, the windows to
+// paint; then one more pass of the loop, the idle pass included. A timer
+// message comes only when no other message waits, so the first tick of a
+// timer set now says so. Input still on its way from the system (through the
+// X server, under Wine) is not waited for: wait for what it does instead.
+// False if the tick did not come within `limitMs`.
+inline bool PumpUntilSettled(DWORD limitMs = kWaitLimitMs)
+{
+    static thread_local bool ticked = false;
+    ticked = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, [](HWND, UINT, UINT_PTR, DWORD) { ticked = true; });
+    const bool settled = PumpUntil([] { return ticked; }, limitMs);
+    KillTimer(nullptr, timer);
+    HandleWaiting();
+    return settled;
+}
+
 // Handles this thread's messages until the queue is quiet (or a quit message
 // waits), at most `limitMs`.
 inline void Pump(DWORD limitMs = 2000)

@@ -110,7 +110,7 @@ protected:
         SetCursorPos(NowhereOnTheProgram().x, NowhereOnTheProgram().y);
         DeleteFileW(IniPath().c_str());
         CreateForms();
-        ShowMainForm();
+        ASSERT_TRUE(ShowMainForm());
         // Counts activations of the main window from here on.
         auto original = Form1->OnActivate;
         Form1->OnActivate = [this, original](vcl::TObject* sender) {

@@ -62,7 +62,7 @@ protected:
         DropQuitMessage();
         DeleteFileW(IniPath().c_str());
         CreateForms();
-        ShowMainForm();
+        ASSERT_TRUE(ShowMainForm());
         Form1->ComboBox1->SetItemIndex(kStart);
         Form1->ComboBox2->SetItemIndex(kEnd);
         platform.WhileBoxOpen = [this] {
