@@ -193,7 +193,9 @@ TEST_F(ExitPrompt, LogOffCalledOffBringsTheWindowBackAndTheProgramRunsOn)
     ASSERT_NO_FATAL_FAILURE(ExpectOneQuestion());
 
     EndSession(false);
-    test_gui::Pump();
+    EXPECT_TRUE(test_gui::PumpUntil([] { return IsWindowVisible(Form1->Handle()) != FALSE; }))
+        << "the main window did not come back";
+    EXPECT_TRUE(test_gui::PumpUntilSettled());
     EXPECT_TRUE(IsWindowVisible(Form1->Handle())) << "the main window is back";
     EXPECT_TRUE(IsWindowEnabled(Form1->Handle()));
     EXPECT_FALSE(IsWindowVisible(frmAbout->Handle())) << "the about dialog stays hidden";
