@@ -128,7 +128,9 @@ inline bool PumpUntilSettled(DWORD limitMs = kWaitLimitMs)
 }
 
 // Handles this thread's messages until the queue is quiet (or a quit message
-// waits), at most `limitMs`.
+// waits), at most `limitMs`. It says nothing of what has happened: before an
+// assertion, wait for what it checks (PumpUntil) or for the queue to be
+// settled (PumpUntilSettled), and assert the wait.
 inline void Pump(DWORD limitMs = 2000)
 {
     const ULONGLONG start = GetTickCount64();
