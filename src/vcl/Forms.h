@@ -247,6 +247,8 @@ using TEventMember = decltype(EventMemberOf(Member));
 template <class F, auto First, auto...>
 using THandlerFor = typename TEventMember<First>::template Handler<F>;
 
+// A set of types, each once, and the variant of them; TAddTypes adds more
+// to one, leaving out those it has.
 template <class T, class... Ts>
 struct TUniqueTypes {
     using Variant = std::variant<T, Ts...>;
@@ -262,6 +264,7 @@ template <class Set, class U, class... Us>
 struct TAddTypes<Set, U, Us...> : TAddTypes<typename Set::template Plus<U>, Us...> {
 };
 
+// The place of T among a variant's types, and whether it is one of them.
 template <class T, class... Ts>
 constexpr std::size_t IndexOf(const std::variant<Ts...>*)
 {
