@@ -53,8 +53,6 @@ POINT ClientToScreenPoint(HWND hwnd, int x, int y)
     return p;
 }
 
-// Points of the window's frame clear of its controls and menu entries:
-// beyond the last menu entry, on the menu bar and on the title bar above it.
 // Whether this thread has seen Alt, Ctrl and Shift let go: the key-up
 // messages of a chord have been handled.
 bool ModifiersUp()
@@ -73,6 +71,8 @@ bool PointerAt(POINT p)
     return now.x == p.x && now.y == p.y;
 }
 
+// Points of the window's frame clear of its controls and menu entries:
+// beyond the last menu entry, on the menu bar and on the title bar above it.
 POINT OnMenuBarBeyondEntries(HWND hwnd)
 {
     RECT last{};
