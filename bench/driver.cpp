@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+#include "SysUtils.h"
+
 namespace {
 
 constexpr int kChangesPerStart = 20;
@@ -67,19 +69,10 @@ std::wstring Quote(const std::wstring& s)
     return s.find_first_of(L" \t") == std::wstring::npos ? s : L"\"" + s + L"\"";
 }
 
-std::string Narrow(const std::wstring& w)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, s.data(), n, nullptr, nullptr);
-    s.resize(s.size() - 1);
-    return s;
-}
-
 std::string BaseName(const std::wstring& path)
 {
     const std::size_t slash = path.find_last_of(L"\\/");
-    return Narrow(slash == std::wstring::npos ? path : path.substr(slash + 1));
+    return vcl::ToUtf8(slash == std::wstring::npos ? path : path.substr(slash + 1));
 }
 
 double Now()

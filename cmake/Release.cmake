@@ -26,6 +26,10 @@ set(CPACK_PACKAGE_VERSION "${teekaja_release_version}")
 set(CPACK_PACKAGE_FILE_NAME "Teekaja-${teekaja_release_version}-win64")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
+# The zip's entries carry the last commit's time rather than the build's, so
+# that the same commit gives the same zip (and .sha256) wherever it is built.
+set(CPACK_TEEKAJA_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CommitTime.cpack.cmake")
 # Unpacking gives one folder rather than loose files in the user's Downloads.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 # A source package, should anyone make one, leaves out builds and git data.

@@ -1,5 +1,5 @@
 // Fuzzes the text rules of the component layer: integers in settings text,
-// the directory part of a path, and the split of a command line.
+// the directory part of a path, the split of a command line, and UTF-8.
 //
 // Build and run (about three minutes, from the source folder):
 //   cmake --preset native && cmake --build --preset native --target text_rules_fuzz
@@ -23,8 +23,10 @@ namespace {
 
 using vcl::Exception;
 using vcl::ExtractFileDir;
+using vcl::FromUtf8;
 using vcl::IncludeTrailingBackslash;
 using vcl::SplitCommandLine;
+using vcl::ToUtf8;
 using vcl::TryParseInteger;
 
 void Check(bool condition)
@@ -179,6 +181,18 @@ void CheckMessage(const std::string& bytes)
 
 }  // namespace
 
+// Any bytes read as UTF-8: what comes out is text that goes to UTF-8 and back
+// unchanged, and, where nothing was replaced, it is the bytes that went in.
+void CheckUtf8(const std::string& bytes)
+{
+    const std::wstring wide = FromUtf8(bytes);
+    Check(wide.size() <= bytes.size());
+    const std::string again = ToUtf8(wide);
+    Check(FromUtf8(again) == wide);
+    if (wide.find(static_cast<wchar_t>(0xFFFD)) == std::wstring::npos)
+        Check(again == bytes);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -191,5 +205,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckPath(wide);
     CheckCommandLine(wide);
     CheckMessage(bytes);
+    CheckUtf8(bytes);
     return 0;
 }

@@ -522,6 +522,14 @@ TEST_F(RanvikExeManifest, AsksForPerMonitorScalingOnWindows10AndUserRights)
         EXPECT_NE(text.find(r), std::string::npos) << "the manifest lacks " << r << "\n" << text;
 }
 
+TEST_F(RanvikExeManifest, DeclaresLongPaths)
+{
+    // A program in a folder near MAX_PATH saves its settings beside itself.
+    const std::string declaration =
+        "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>";
+    EXPECT_NE(text.find(declaration), std::string::npos) << "the manifest lacks " << declaration << "\n" << text;
+}
+
 // ------------------------------------------------------------ running it
 
 // Every show command the program can be started with, and how its window
@@ -746,8 +754,15 @@ TEST_P(RanvikExeStarted, OpensAsAskedShowsTheDistanceOnceActiveAndSavesBesideIts
         RECT r{};
         GetWindowRect(hwnd, &r);
         const int w = r.right - r.left, h = r.bottom - r.top;
-        EXPECT_EQ(r.left, std::max(0, (GetSystemMetrics(SM_CXVIRTUALSCREEN) - w) / 2)) << c.name << ": centred across";
-        EXPECT_EQ(r.top, std::max(0, (GetSystemMetrics(SM_CYVIRTUALSCREEN) - h) / 2)) << c.name << ": centred down";
+        // The test display is one screen of 1280 x 1024 (tools/test.sh); the
+        // window's outer size is read from it.
+        ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 1) << "the test display has one screen";
+        ASSERT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1280) << "the test display's width";
+        ASSERT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), 1024) << "the test display's height";
+        EXPECT_EQ(r.left, (1280 - w) / 2) << c.name << ": centred across, outer width " << w << ": expected "
+                                          << (1280 - w) / 2 << ", actual " << r.left;
+        EXPECT_EQ(r.top, (1024 - h) / 2) << c.name << ": centred down, outer height " << h << ": expected "
+                                         << (1024 - h) / 2 << ", actual " << r.top;
     }
     EXPECT_TRUE(PumpUntil([&] { return OrangeInTitleBar(hwnd) >= 10; }, 5000))
         << c.name << ": no orange car at the left of the title bar";

@@ -37,6 +37,17 @@ void CALLBACK CloseOnceUp(HWND, UINT, UINT_PTR id, DWORD)
     PostMessageW(Form1->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+// Shows the main window and waits for it to be shown and for what the
+// showing set going to be handled; whether it is shown.
+bool ShowMainForm()
+{
+    vcl::Application->MainForm()->Show(SW_SHOWNORMAL);
+    const bool shown = test_gui::PumpUntil([] { return IsWindowVisible(Form1->Handle()) != FALSE; });
+    if (!test_gui::PumpUntilSettled())
+        std::fprintf(stderr, "exit_prompt_child: the messages of the showing never ran out\n");
+    return shown;
+}
+
 } // namespace
 
 int main()
@@ -61,8 +72,7 @@ int main()
     if (std::string(mode).ends_with("-killed")) {
         // The question is never answered: the process is ended while it is
         // open, as Windows ends a program that keeps a log-off waiting.
-        vcl::Application->MainForm()->Show(SW_SHOWNORMAL);
-        test_gui::Pump();
+        ShowMainForm();
         Form1->ComboBox1->SetItemIndex(3);
         Form1->ComboBox2->SetItemIndex(17);
         platform.WhileBoxOpen = [] { TerminateProcess(GetCurrentProcess(), 77); };
@@ -82,9 +92,7 @@ int main()
         vcl::Application->Run();
         shown = gShownWhenClosed;
     } else {
-        vcl::Application->MainForm()->Show(SW_SHOWNORMAL);
-        test_gui::Pump();
-        shown = IsWindowVisible(Form1->Handle()) != FALSE;
+        shown = ShowMainForm();
         queryResult = QueryEndSession() ? 1 : 0;
         EndSession(true);
         test_gui::PumpUntil(Ended);

@@ -2,8 +2,9 @@
 // waits for this thread's messages until something holds or the queue is
 // quiet, one way to move the real mouse pointer, keys pressed as the
 // keyboard sends them, and one text helper for failure messages. Plain
-// Win32, no GoogleTest and no component layer, so the probe programs can use
-// it too; the program fixture plugs the program's own message loop in.
+// Win32, no GoogleTest and of the component layer only its text rules
+// (vcl_text), so the probe programs can use it too; the program fixture
+// plugs the program's own message loop in.
 #pragma once
 
 #include <windows.h>
@@ -14,20 +15,17 @@
 #include <string_view>
 #include <vector>
 
+#include "SysUtils.h"
+
 namespace test_gui {
 
 // ---------------------------------------------------------------- text
 
-// UTF-8 of a wide text, for failure messages and reports.
+// UTF-8 of a wide text, for failure messages and reports: the program's own
+// converter, so that there is one.
 inline std::string Utf8(std::wstring_view text)
 {
-    if (text.empty())
-        return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
+    return vcl::ToUtf8(text);
 }
 
 // ---------------------------------------------------------------- waiting
@@ -111,8 +109,28 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = kWaitLi
     }
 }
 
+// Handles this thread's messages until everything waiting in the queue now
+// has been handled: what was posted, the input that has come, the windows to
+// paint; then one more pass of the loop, the idle pass included. A timer
+// message comes only when no other message waits, so the first tick of a
+// timer set now says so. Input still on its way from the system (through the
+// X server, under Wine) is not waited for: wait for what it does instead.
+// False if the tick did not come within `limitMs`.
+inline bool PumpUntilSettled(DWORD limitMs = kWaitLimitMs)
+{
+    static thread_local bool ticked = false;
+    ticked = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, [](HWND, UINT, UINT_PTR, DWORD) { ticked = true; });
+    const bool settled = PumpUntil([] { return ticked; }, limitMs);
+    KillTimer(nullptr, timer);
+    HandleWaiting();
+    return settled;
+}
+
 // Handles this thread's messages until the queue is quiet (or a quit message
-// waits), at most `limitMs`.
+// waits), at most `limitMs`. It says nothing of what has happened: before an
+// assertion, wait for what it checks (PumpUntil) or for the queue to be
+// settled (PumpUntilSettled), and assert the wait.
 inline void Pump(DWORD limitMs = 2000)
 {
     const ULONGLONG start = GetTickCount64();

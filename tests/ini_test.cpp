@@ -19,6 +19,7 @@
 
 #include "Handles.h"
 #include "IniFiles.h"
+#include "ini_text_cases.h"
 #include "settings_test_support.h"
 
 namespace {
@@ -31,25 +32,13 @@ using test_gui::Utf8;
 using vcl::EIniFileException;
 using vcl::TIniFile;
 
-constexpr std::int32_t kDefault = -999;
+using ini_cases::kDefault;
+using ini_cases::Noise;
+using ini_cases::Utf16;
 
 std::int32_t ReadStart(const std::wstring& path)
 {
     return TIniFile(path).ReadInteger(L"Ranvik", L"Start", kDefault);
-}
-
-// The text as a file in UTF-16 of the given byte order (the mark, where
-// wanted, is part of the text).
-std::string Utf16(std::u16string_view text, bool bigEndian = false)
-{
-    std::string bytes;
-    for (const char16_t c : text) {
-        const auto high = static_cast<char>(c >> 8);
-        const auto low = static_cast<char>(c & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
 }
 
 // Which file is at `path`: a file replaced by another one is another file.
@@ -63,84 +52,6 @@ std::string FileIdentity(const std::wstring& path)
         return "<none>";
     return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + ":"
            + std::to_string(info.nFileIndexLow);
-}
-
-// Deterministic noise: every byte value, NULs and line breaks included, the
-// same on every run for a given seed.
-std::string Noise(std::size_t size, std::uint32_t seed)
-{
-    std::string bytes(size, '\0');
-    for (char& b : bytes) {
-        seed = seed * 1103515245u + 12345u;
-        b = static_cast<char>(seed >> 24);
-    }
-    return bytes;
-}
-
-TEST(IniRead, FindsTheValue)
-{
-    struct Case { const char* name; std::string content; std::int32_t expected; };
-    const std::string zeros2045(2045, '0');
-    const Case cases[] = {
-        {"plain", "[Ranvik]\r\nStart=12\r\nEnd=3\r\n", 12},
-        {"blanks around the value", "[Ranvik]\r\nStart= 12 \r\n", 12},
-        {"tabs around the value", "[Ranvik]\r\nStart=\t12\t\r\n", 12},
-        {"blanks around key and header", "  [ Ranvik ]  \r\n  Start  =  12  \r\n", 12},
-        {"capital letters", "[RANVIK]\r\nSTART=12\r\n", 12},
-        {"mixed case", "[rAnViK]\r\nsTaRt=12\r\n", 12},
-        {"double quotes", "[Ranvik]\r\nStart=\"12\"\r\n", 12},
-        {"single quotes", "[Ranvik]\r\nStart='12'\r\n", 12},
-        {"blanks outside quotes", "[Ranvik]\r\nStart=  \"12\"  \r\n", 12},
-        {"a blank inside quotes before the number", "[Ranvik]\r\nStart=\" 12\"\r\n", 12},
-        {"hex", "[Ranvik]\r\nStart=$c\r\n", 12},
-        {"negative", "[Ranvik]\r\nStart=-5\r\n", -5},
-        {"LF line ends", "[Ranvik]\nEnd=3\nStart=12\n", 12},
-        {"CR line ends", "[Ranvik]\rEnd=3\rStart=12\r", 12},
-        {"mixed line ends", "[Other]\r\nx=1\n[Ranvik]\rEnd=3\r\nStart=12", 12},
-        {"no line end at the end", "[Ranvik]\r\nStart=12", 12},
-        {"first matching key wins", "[Ranvik]\r\nStart=12\r\nSTART=13\r\n", 12},
-        {"first matching section wins", "[Ranvik]\r\nStart=12\r\n[ranvik]\r\nStart=13\r\n", 12},
-        {"other sections around", "; settings\r\n[A]\r\nStart=1\r\n\r\n[Ranvik]\r\n; comment\r\nStart=12\r\n[B]\r\nStart=2\r\n", 12},
-        {"after text on the header line", "[Ranvik] the pair\r\nStart=12\r\n", 12},
-        {"UTF-8 mark before the header", "\xEF\xBB\xBF[Ranvik]\r\nStart=12\r\n", 12},
-        {"NUL bytes elsewhere", "\0\0[x]\0\r\n[Ranvik]\r\nStart=12\r\n\0"s, 12},
-        // Of a value only the first 2047 characters would count; a longer one
-        // is the user's number only when it is longer by leading zeros.
-        {"2047 characters", "[Ranvik]\r\nStart=" + zeros2045 + "12\r\n", 12},
-        {"2048 characters, leading zeros", "[Ranvik]\r\nStart=0" + zeros2045 + "12\r\n", 12},
-        {"a million zeros and 5", "[Ranvik]\r\nStart=" + std::string(1000000, '0') + "5\r\n", 5},
-        {"only zeros", "[Ranvik]\r\nStart=" + std::string(3000, '0') + "\r\n", 0},
-        {"negative, leading zeros", "[Ranvik]\r\nStart=-" + std::string(3000, '0') + "7\r\n", -7},
-        {"hex, leading zeros", "[Ranvik]\r\nStart=$" + std::string(3000, '0') + "C\r\n", 12},
-        {"0x hex, leading zeros", "[Ranvik]\r\nStart=\"0x" + std::string(3000, '0') + "c\"\r\n", 12},
-        {"2048 characters, longer by blanks", "[Ranvik]\r\nStart=\"" + std::string(2046, ' ') + "12\"\r\n", kDefault},
-        {"leading zeros and a letter", "[Ranvik]\r\nStart=" + std::string(3000, '0') + "12a\r\n", kDefault},
-        {"2048 characters, a letter beyond the first 2047", "[Ranvik]\r\nStart=" + zeros2045 + "12a\r\n", kDefault},
-        // No usable value: the default.
-        {"empty file", "", kDefault},
-        {"empty value", "[Ranvik]\r\nStart=\r\n", kDefault},
-        {"blank value", "[Ranvik]\r\nStart=   \r\n", kDefault},
-        {"empty quotes", "[Ranvik]\r\nStart=\"\"\r\n", kDefault},
-        {"unmatched quotes", "[Ranvik]\r\nStart=\"12'\r\n", kDefault},
-        {"one quote", "[Ranvik]\r\nStart=\"12\r\n", kDefault},
-        {"two pairs of quotes", "[Ranvik]\r\nStart=\"\"12\"\"\r\n", kDefault},
-        {"a blank inside quotes after the number", "[Ranvik]\r\nStart=\"12 \"\r\n", kDefault},
-        {"not a number", "[Ranvik]\r\nStart=Tallinn\r\n", kDefault},
-        {"second equals sign", "[Ranvik]\r\nStart==12\r\n", kDefault},
-        {"a NUL after the number", "[Ranvik]\r\nStart=12\0\r\n"s, kDefault},
-        {"key in another section", "[Other]\r\nStart=12\r\n[Ranvik]\r\nEnd=3\r\n", kDefault},
-        {"key before any section", "Start=12\r\n[Ranvik]\r\n", kDefault},
-        {"key only in a second section of the same name", "[Ranvik]\r\nEnd=3\r\n[Ranvik]\r\nStart=12\r\n", kDefault},
-        {"commented out", "[Ranvik]\r\n;Start=12\r\n", kDefault},
-        {"header without its bracket", "[Ranvik\r\nStart=12\r\n", kDefault},
-        {"key without a value", "[Ranvik]\r\nStart\r\n", kDefault},
-    };
-    TempFolder folder;
-    const std::wstring path = folder / L"Ranvik.ini";
-    for (const Case& c : cases) {
-        ASSERT_TRUE(WriteBytes(path, c.content)) << c.name;
-        EXPECT_EQ(ReadStart(path), c.expected) << c.name;
-    }
 }
 
 TEST(IniRead, NeverCreatesOrChangesTheFile)
@@ -173,21 +84,13 @@ TEST(IniRead, CreatingTheObjectTouchesNoFile)
 
 TEST(IniRead, GarbageGivesTheDefault)
 {
-    const std::string binary = Noise(256 * 1024, 12345);
     std::string huge = "[Ranvik]\r\nStart=12\r\n";
     huge.resize(static_cast<std::size_t>(TIniFile::MaxFileSize) + 1, 'x');
-
-    struct Case { const char* name; std::string content; };
-    const Case cases[] = {
-        {"binary", binary},
-        {"only NUL bytes", std::string(100000, '\0')},
-        {"one line of a megabyte", std::string(1 << 20, 'S')},
-        {"a million line breaks", std::string(1000000, '\n')},
-        {"larger than a settings file can be", huge},
-    };
+    std::vector<ini_cases::Found> cases = ini_cases::Garbage();
+    cases.push_back({"larger than a settings file can be", huge, kDefault});
     TempFolder folder;
     const std::wstring path = folder / L"Ranvik.ini";
-    for (const Case& c : cases) {
+    for (const ini_cases::Found& c : cases) {
         ASSERT_TRUE(WriteBytes(path, c.content)) << c.name;
         EXPECT_EQ(ReadStart(path), kDefault) << c.name;
     }
@@ -272,63 +175,9 @@ TEST(IniWrite, FirstSaveCreatesTheFile)
 
 TEST(IniWrite, ChangesOnlyWhatItWrites)
 {
-    struct Case {
-        const char* name;
-        std::string before;
-        const wchar_t* key;
-        std::int32_t value;
-        std::string after;
-    };
-    const std::string others =
-        "; Teekaja\r\n\r\n[Other]\n  Key = value  \n\n";
-    const Case cases[] = {
-        {"value in place", "[Ranvik]\r\nStart=12\r\nEnd=3\r\n", L"Start", 46,
-         "[Ranvik]\r\nStart=46\r\nEnd=3\r\n"},
-        {"key keeps its spelling and spacing", others + "[ranvik]\r\n  START = 12  \r\nEnd=3\r\n", L"Start", 46,
-         others + "[ranvik]\r\n  START = 46  \r\nEnd=3\r\n"},
-        {"LF lines stay LF", "[Ranvik]\nStart=12\nEnd=3\n", L"End", 49,
-         "[Ranvik]\nStart=12\nEnd=49\n"},
-        {"CR lines stay CR", "[Ranvik]\rStart=12\rEnd=3\r", L"Start", 5,
-         "[Ranvik]\rStart=5\rEnd=3\r"},
-        {"quotes go with the old value", "[Ranvik]\r\nStart=\"12\"\r\n", L"Start", 46,
-         "[Ranvik]\r\nStart=46\r\n"},
-        {"empty value", "[Ranvik]\r\nStart=\r\n", L"Start", 46, "[Ranvik]\r\nStart=46\r\n"},
-        {"blank value", "[Ranvik]\r\nStart= \t \r\n", L"Start", 46, "[Ranvik]\r\nStart=46 \t \r\n"},
-        {"no line end after the value", "[Ranvik]\r\nStart=12", L"Start", 0, "[Ranvik]\r\nStart=0"},
-        {"first of two keys", "[Ranvik]\r\nStart=1\r\nStart=2\r\n", L"Start", 9, "[Ranvik]\r\nStart=9\r\nStart=2\r\n"},
-        {"first of two sections", "[Ranvik]\r\nStart=1\r\n[Ranvik]\r\nStart=2\r\n", L"Start", 9,
-         "[Ranvik]\r\nStart=9\r\n[Ranvik]\r\nStart=2\r\n"},
-        {"longer and negative values", "[Ranvik]\r\nStart=7\r\n", L"Start", std::numeric_limits<std::int32_t>::min(),
-         "[Ranvik]\r\nStart=-2147483648\r\n"},
-        {"minus one", "[Ranvik]\r\nStart=7\r\n", L"Start", -1, "[Ranvik]\r\nStart=-1\r\n"},
-
-        // A missing key goes after the section's last entry, ahead of the
-        // blank lines and comments that lead to the next section.
-        {"key added to its section", "[Ranvik]\r\nStart=46\r\n", L"End", 49, "[Ranvik]\r\nStart=46\r\nEnd=49\r\n"},
-        {"key added before the next section",
-         "[Ranvik]\r\n; the pair\r\nStart=46\r\n\r\n; more\r\n[Other]\r\nx=1\r\n", L"End", 49,
-         "[Ranvik]\r\n; the pair\r\nStart=46\r\nEnd=49\r\n\r\n; more\r\n[Other]\r\nx=1\r\n"},
-        {"key added to a section with no entries", "[Ranvik]\r\n\r\n[Other]\r\n", L"End", 49,
-         "[Ranvik]\r\nEnd=49\r\n\r\n[Other]\r\n"},
-        {"key added in a LF file", "[Ranvik]\nStart=46\n", L"End", 49, "[Ranvik]\nStart=46\nEnd=49\r\n"},
-        {"key added after a last line with no line end", "[Ranvik]\r\nStart=46", L"End", 49,
-         "[Ranvik]\r\nStart=46\r\nEnd=49\r\n"},
-        {"key added after a header with no line end", "[Ranvik]", L"End", 49, "[Ranvik]\r\nEnd=49\r\n"},
-
-        // A missing section goes at the end, after one blank line.
-        {"section added to an empty file", "", L"Start", 46, "[Ranvik]\r\nStart=46\r\n"},
-        {"section added", "[Other]\r\nx=1\r\n", L"Start", 46, "[Other]\r\nx=1\r\n\r\n[Ranvik]\r\nStart=46\r\n"},
-        {"section added after a blank line", "[Other]\r\nx=1\r\n\r\n", L"Start", 46,
-         "[Other]\r\nx=1\r\n\r\n[Ranvik]\r\nStart=46\r\n"},
-        {"section added after a last line with no line end", "[Other]\nx=1", L"Start", 46,
-         "[Other]\nx=1\r\n\r\n[Ranvik]\r\nStart=46\r\n"},
-        {"section named only in a key", "Ranvik=1\r\n", L"Start", 46, "Ranvik=1\r\n\r\n[Ranvik]\r\nStart=46\r\n"},
-        {"NUL bytes kept", "a\0b\r\n"s, L"Start", 46,
-         "a\0b\r\n\r\n[Ranvik]\r\nStart=46\r\n"s},
-    };
     TempFolder folder;
     const std::wstring path = folder / L"Ranvik.ini";
-    for (const Case& c : cases) {
+    for (const ini_cases::Change& c : ini_cases::Changes()) {
         ASSERT_TRUE(WriteBytes(path, c.before)) << c.name;
         TIniFile(path).WriteInteger(L"Ranvik", c.key, c.value);
         EXPECT_EQ(ReadBytes(path), c.after) << c.name;
@@ -453,6 +302,108 @@ TEST(IniWrite, WaitsForAnotherProgramThatHoldsTheFile)
             << (written ? "written" : "refused") << " and " << ::testing::PrintToString(after);
         EXPECT_EQ(test_files::Listing(folder.Path()), "Ranvik.ini") << Utf8(c.how) << ": a temporary file was left";
     }
+}
+
+// The names of the files made in a folder, as the system reports them,
+// from the moment this is made until a file named "stop" is made there.
+class FilesMade {
+public:
+    explicit FilesMade(const std::wstring& folder)
+        : folder_(folder),
+          watch_(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
+          done_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        EXPECT_TRUE(watch_.Valid()) << "cannot watch " << Utf8(folder);
+        // Watching from here on: the first request is made before this
+        // returns, and the system keeps the changes between requests.
+        if (Request())
+            thread_ = std::thread([this] { Watch(); });
+    }
+    ~FilesMade() { Stop(); }
+
+    // Every name made, in order, "stop" not included.
+    const std::vector<std::wstring>& Stop()
+    {
+        if (thread_.joinable()) {
+            EXPECT_TRUE(WriteBytes(folder_ + L"\\stop", ""));
+            thread_.join();
+            DeleteFileW((folder_ + L"\\stop").c_str());
+        }
+        return made_;
+    }
+
+private:
+    bool Request()
+    {
+        overlapped_ = OVERLAPPED{};
+        overlapped_.hEvent = done_.Get();
+        ResetEvent(done_.Get());
+        const bool made = ReadDirectoryChangesW(watch_.Get(), buffer_, sizeof buffer_, FALSE,
+                                                FILE_NOTIFY_CHANGE_FILE_NAME, nullptr, &overlapped_, nullptr);
+        EXPECT_TRUE(made) << "cannot watch " << Utf8(folder_) << ", error " << GetLastError();
+        return made;
+    }
+
+    void Watch()
+    {
+        for (;;) {
+            DWORD got = 0;
+            if (!GetOverlappedResult(watch_.Get(), &overlapped_, &got, TRUE) || got == 0) {
+                ADD_FAILURE() << "the folder's changes were lost, error " << GetLastError();
+                return;
+            }
+            for (std::size_t at = 0;;) {
+                const auto* change = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(buffer_ + at);
+                const std::wstring name(change->FileName, change->FileNameLength / sizeof(wchar_t));
+                if (change->Action == FILE_ACTION_ADDED) {
+                    if (name == L"stop")
+                        return;
+                    made_.push_back(name);
+                }
+                if (change->NextEntryOffset == 0)
+                    break;
+                at += change->NextEntryOffset;
+            }
+            if (!Request())
+                return;
+        }
+    }
+
+    std::wstring folder_;
+    vcl::HandleGuard watch_;
+    vcl::HandleGuard done_;
+    OVERLAPPED overlapped_{};
+    alignas(DWORD) char buffer_[64 * 1024];
+    std::vector<std::wstring> made_;
+    std::thread thread_;
+};
+
+// Another program that keeps the file open, sharing it with readers only,
+// refuses its replacement for a while: the write is tried again, only the
+// move, with the one temporary file written before.
+TEST(IniWrite, AReplacementRefusedTriesOnlyTheMoveAgain)
+{
+    TempFolder folder;
+    const std::wstring path = folder / L"Ranvik.ini";
+    ASSERT_TRUE(WriteBytes(path, "[Ranvik]\r\nStart=3\r\n"));
+    TIniFile ini(path);
+    ini.WriteWaitMs = 30000;   // long enough to outlast the hold
+    std::vector<std::wstring> made;
+    {
+        FilesMade watch(folder.Path());
+        test_files::OtherProgramHolding other(L"read", path, 300);
+        ini.WriteInteger(L"Ranvik", L"Start", 46);
+        made = watch.Stop();
+    }
+    EXPECT_EQ(ReadBytes(path), "[Ranvik]\r\nStart=46\r\n");
+    std::string names;
+    for (const std::wstring& name : made)
+        names += " " + Utf8(name);
+    // The move itself may be reported as the file's name made anew.
+    const auto temps = std::count_if(made.begin(), made.end(), [](const std::wstring& n) { return n != L"Ranvik.ini"; });
+    EXPECT_EQ(temps, 1) << "temporary files made:" << names;
+    EXPECT_EQ(test_files::Listing(folder.Path()), "Ranvik.ini") << "a temporary file was left";
 }
 
 // The file's access list in the system's text form, or "<none>".
@@ -667,45 +618,9 @@ TEST(IniWrite, SeveralValuesInOneChange)
 // around it. Every byte but the value's is as it was.
 TEST(IniEncodings, AFileIsReadAndWrittenInItsOwnEncoding)
 {
-    struct Case {
-        const char* name;
-        std::string before;
-        const wchar_t* key;
-        std::int32_t found; // read from `before`
-        std::int32_t value; // then written
-        std::string after;
-    };
-    // Letters outside every ANSI code page, and one beyond 16 bits.
-    const std::u16string others = u"; M\u00e4rkmed \u20ac \u4e2d \U0001F697\r\n[Muu]\r\nNimi=J\u00f5geva\r\n\r\n";
-    const std::string utf8Others = "; J\xC3\xB5geva \xE2\x82\xAC\r\n";
-    const Case cases[] = {
-        {"UTF-16 LE, value in place", Utf16(u"\uFEFF[Ranvik]\r\nStart=12\r\nEnd=3\r\n"), L"Start", 12, 46,
-         Utf16(u"\uFEFF[Ranvik]\r\nStart=46\r\nEnd=3\r\n")},
-        {"UTF-16 BE, value in place", Utf16(u"\uFEFF[Ranvik]\r\nStart=12\r\nEnd=3\r\n", true), L"Start", 12, 46,
-         Utf16(u"\uFEFF[Ranvik]\r\nStart=46\r\nEnd=3\r\n", true)},
-        {"UTF-16 LE, key added", Utf16(u"\uFEFF[Ranvik]\r\nStart=12\r\n"), L"End", kDefault, 49,
-         Utf16(u"\uFEFF[Ranvik]\r\nStart=12\r\nEnd=49\r\n")},
-        {"UTF-16 LE, section added after other text", Utf16(u"\uFEFF" + others), L"Start", kDefault, 46,
-         Utf16(u"\uFEFF" + others + u"[Ranvik]\r\nStart=46\r\n")},
-        {"UTF-16 BE, section added after other text", Utf16(u"\uFEFF" + others, true), L"Start", kDefault, 46,
-         Utf16(u"\uFEFF" + others + u"[Ranvik]\r\nStart=46\r\n", true)},
-        {"UTF-16 LE, nothing but the mark", Utf16(u"\uFEFF"), L"Start", kDefault, 46,
-         Utf16(u"\uFEFF[Ranvik]\r\nStart=46\r\n")},
-        {"UTF-16 LE, capitals, blanks and quotes", Utf16(u"\uFEFF[ RANVIK ]\n  START = \"12\"  \n"), L"Start", 12, 5,
-         Utf16(u"\uFEFF[ RANVIK ]\n  START = 5  \n")},
-        {"UTF-16 LE, no line end at the end", Utf16(u"\uFEFF[Ranvik]\r\nStart=12"), L"Start", 12, 7,
-         Utf16(u"\uFEFF[Ranvik]\r\nStart=7")},
-        // Letters whose low bytes are the digits "12" are not a number.
-        {"UTF-16 LE, not digits", Utf16(u"\uFEFF[Ranvik]\r\nStart=\u0131\u0132\r\n"), L"Start", kDefault, 46,
-         Utf16(u"\uFEFF[Ranvik]\r\nStart=46\r\n")},
-        {"UTF-8 with its mark, value in place", "\xEF\xBB\xBF[Ranvik]\r\nStart=12\r\n" + utf8Others, L"Start", 12, 46,
-         "\xEF\xBB\xBF[Ranvik]\r\nStart=46\r\n" + utf8Others},
-        {"UTF-8 with its mark, section added", "\xEF\xBB\xBF" + utf8Others, L"Start", kDefault, 46,
-         "\xEF\xBB\xBF" + utf8Others + "\r\n[Ranvik]\r\nStart=46\r\n"},
-    };
     TempFolder folder;
     const std::wstring path = folder / L"Ranvik.ini";
-    for (const Case& c : cases) {
+    for (const ini_cases::Encoded& c : ini_cases::Encodings()) {
         ASSERT_TRUE(WriteBytes(path, c.before));
         EXPECT_EQ(TIniFile(path).ReadInteger(L"Ranvik", c.key, kDefault), c.found) << c.name << ": read before";
         TIniFile(path).WriteInteger(L"Ranvik", c.key, c.value);
@@ -1032,12 +947,26 @@ TEST(IniWriters, TwoProcessesWritingAtOnceLoseNothingAndMixNothing)
     }
 }
 
-}  // namespace
+// A save of the pair Start=5, End=6 to the file named, for tests of the
+// host's side (ini_host_mode.sh): 0 when it was made.
+int SaveForTheHost(const std::wstring& path)
+{
+    try {
+        TIniFile(path).WriteIntegers(L"Ranvik", {{L"Start", 5}, {L"End", 6}});
+        return 0;
+    } catch (const EIniFileException&) {
+        return 1;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (const wchar_t* job = _wgetenv(kWriterVariable))
         return Writer(job);
+    if (const wchar_t* path = _wgetenv(L"TEEKAJA_INI_SAVE"))
+        return SaveForTheHost(path);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -103,11 +103,22 @@ protected:
         vcl::Application->CreateForm(frmAbout);
     }
 
-    // What Application->Run does before its loop: the first show.
-    void ShowMainForm(int showCommand = SW_SHOWNORMAL)
+    // What Application->Run does before its loop: the first show. Waits for
+    // the first activation to be over: the window active, the focus in one
+    // of its controls, and what that set going handled.
+    [[nodiscard]] ::testing::AssertionResult ShowMainForm()
     {
-        vcl::Application->MainForm()->Show(showCommand);
-        test_gui::Pump();
+        vcl::TForm* form = vcl::Application->MainForm();
+        form->Show();
+        const HWND main = form->Handle();
+        const auto activated = [main] { return GetActiveWindow() == main && IsChild(main, GetFocus()); };
+        if (!test_gui::PumpUntil(activated))
+            return ::testing::AssertionFailure() << "the main window " << main << " was not activated with the focus in "
+                                                 << "one of its controls: the active window is " << GetActiveWindow()
+                                                 << ", the focus is in " << GetFocus();
+        if (!test_gui::PumpUntilSettled())
+            return ::testing::AssertionFailure() << "the messages of the first activation never ran out";
+        return ::testing::AssertionSuccess();
     }
 
     // An ended program leaves its quit message in the thread's queue; the

@@ -61,6 +61,7 @@ using test_files::WriteBytes;
 
 constexpr wchar_t kProbeVariable[] = L"TEEKAJA_PROBE_OUTPUT";
 constexpr wchar_t kSaveLoopVariable[] = L"TEEKAJA_SAVE_LOOP";
+constexpr wchar_t kCloseSavesVariable[] = L"TEEKAJA_CLOSE_SAVES";
 
 std::wstring OwnPath()
 {
@@ -76,6 +77,27 @@ std::wstring OwnFolder()
 }
 
 // ---- The copy's side --------------------------------------------------------
+
+// The saves of one close, as the main window makes them (before its closing
+// question, and as it goes), sharing one wait: "<wait ms>|<event>". The
+// event is set as the saves begin; the pair they save differs from the one
+// the start found, so that each of them tries.
+int CloseSaves(const std::wstring& job)
+{
+    const std::size_t bar = job.find(L'|');
+    if (bar == std::wstring::npos)
+        return 2;
+    SaveWait wait{static_cast<std::uint32_t>(std::wcstoul(job.c_str(), nullptr, 10))};
+    const vcl::HandleGuard begun(OpenEventW(EVENT_MODIFY_STATE, FALSE, job.substr(bar + 1).c_str()));
+    if (!begun.Valid())
+        return 2;
+    const TownPair restored{3, 17};
+    SetEvent(begun.Get());
+    const bool first = SaveChosenTowns(restored, 5, 6, wait);
+    const bool second = SaveChosenTowns(restored, 5, 6, wait);
+    // Neither saved: the file was held all through.
+    return first || second ? 1 : 0;
+}
 
 // Writes what the copy sees, one item a line, as UTF-16, then saves a town
 // index so the caller can see which settings file the copy uses.
@@ -443,6 +465,51 @@ TEST(ProgramCopy, NoArguments)
     EXPECT_EQ(lines, expected) << "expected:" << Show(expected) << "\ngot:" << Show(lines);
 }
 
+// A close while another program holds the settings file all through: its
+// saves give up within their one wait, so the process ends within that wait
+// and a margin for starting and ending, however many saves the close makes;
+// the file keeps the pair it had. (Each save waiting on its own would take
+// twice the wait, and, waiting the full close wait each, longer still.)
+TEST(ProgramCopy, ACloseWithTheFileHeldEndsWithinItsWait)
+{
+    constexpr DWORD kWaitMs = 1500;
+    constexpr DWORD kMarginMs = 1000;
+    TempFolder temp;
+    const std::wstring program = temp / L"Ranvik.exe";
+    const std::wstring ini = temp / L"Ranvik.ini";
+    ASSERT_TRUE(CopyFileW(OwnPath().c_str(), program.c_str(), FALSE)) << "error " << GetLastError();
+    const std::string pair = "[Ranvik]\r\nStart=3\r\nEnd=17\r\n";
+    ASSERT_TRUE(WriteBytes(ini, pair));
+    test_files::OtherProgramHolding other(L"none", ini);
+    ASSERT_TRUE(other.Holding());
+
+    const std::wstring eventName = L"Local\\teekaja-close-saves-" + std::to_wstring(GetCurrentProcessId());
+    const vcl::HandleGuard begun(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
+    ASSERT_TRUE(begun.Valid());
+    SetEnvironmentVariableW(kCloseSavesVariable, (std::to_wstring(kWaitMs) + L"|" + eventName).c_str());
+    PROCESS_INFORMATION process{};
+    const bool started = test_process::StartProcess(program, L"\"" + program + L"\"", nullptr, -1, process);
+    SetEnvironmentVariableW(kCloseSavesVariable, nullptr);
+    ASSERT_TRUE(started) << "cannot start the copy, error " << GetLastError();
+    const vcl::HandleGuard processHandle(process.hProcess);
+    const vcl::HandleGuard threadHandle(process.hThread);
+
+    const HANDLE either[] = {begun.Get(), process.hProcess};
+    ASSERT_EQ(WaitForMultipleObjects(2, either, FALSE, 30000), WAIT_OBJECT_0) << "the copy's saves never began";
+    const ULONGLONG began = GetTickCount64();
+    // Far beyond the budget, so that a close that overruns it is measured,
+    // not cut short.
+    DWORD exitCode = 0;
+    const bool ended = test_process::WaitForExit(process.hProcess, 30000, &exitCode);
+    const ULONGLONG took = GetTickCount64() - began;
+    ASSERT_TRUE(ended) << "the copy did not end";
+    EXPECT_EQ(exitCode, 0u) << "a save was made although the file was held all through";
+    EXPECT_LE(took, kWaitMs + kMarginMs) << "the saves of one close took " << took << " ms with a wait of " << kWaitMs
+                                         << " ms";
+    other.LetGo();
+    EXPECT_EQ(ReadBytes(ini), pair);
+}
+
 bool IsWholePair(const std::string& file)
 {
     for (int town = 0; town < TownCount; ++town) {
@@ -495,6 +562,8 @@ int main(int argc, char** argv)
 {
     if (const wchar_t* output = _wgetenv(kProbeVariable))
         return Probe(output);
+    if (const wchar_t* job = _wgetenv(kCloseSavesVariable))
+        return CloseSaves(job);
     if (_wgetenv(kSaveLoopVariable))
         for (int town = 0;; town = (town + 1) % TownCount)
             SaveTowns(town, town);

@@ -14,6 +14,7 @@ namespace {
 
 using vcl::Exception;
 using vcl::ExtractFileDir;
+using vcl::FromUtf8;
 using vcl::IncludeTrailingBackslash;
 using vcl::SplitCommandLine;
 using vcl::ToUtf8;
@@ -182,6 +183,39 @@ TEST(ErrorMessage, KeepsTheTextAndGivesItAsUtf8)
     // A character outside the basic plane, and a broken surrogate pair.
     EXPECT_STREQ(Exception(L"a\U0001F600b").what(), "a\xF0\x9F\x98\x80" "b");
     EXPECT_STREQ(Exception(std::wstring(1, static_cast<wchar_t>(0xD800)) + L"x").what(), "\xEF\xBF\xBDx");
+}
+
+TEST(Utf8Text, BecomesWideTextWithEachBrokenPartOneReplacementCharacter)
+{
+    const std::wstring r(1, static_cast<wchar_t>(0xFFFD));
+    struct Case { const char* name; std::string utf8; std::wstring wide; };
+    const Case cases[] = {
+        {"empty", "", L""},
+        {"ASCII", "Tallinn - Tartu", L"Tallinn - Tartu"},
+        {"two-byte letters", "P\xC3\xB5lva V\xC3\xA4ndra", L"P\u00f5lva V\u00e4ndra"},
+        {"a three-byte dash", "a \xE2\x80\x93 b", L"a \u2013 b"},
+        {"a character outside the basic plane", "a\xF0\x9F\x98\x80" "b", L"a\U0001F600b"},
+        {"the edges: U+0080, U+07FF, U+0800, U+FFFF, U+10000, U+10FFFF",
+         "\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+         L"\u0080\u07FF\u0800\uFFFF\U00010000\U0010FFFF"},
+        {"a stray continuation byte", "a\x80" "b", L"a" + r + L"b"},
+        {"two stray continuation bytes", "\x80\xBF", r + r},
+        {"a lead byte at the end", "a\xC3", L"a" + r},
+        {"a three-byte sequence cut after two", "\xE2\x80" "b", r + L"b"},
+        {"an overlong two-byte form", "\xC0\xAF", r + r},
+        {"an overlong three-byte form", "\xE0\x80\xAF", r + r + r},
+        {"an encoded surrogate", "\xED\xA0\x80", r + r + r},
+        {"a code past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"bytes that never begin anything", "\xF5\xFF" "a", r + r + L"a"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FromUtf8(c.utf8), c.wide)
+            << c.name << ": " << Show(c.utf8) << " expected " << Show(c.wide) << ", actual " << Show(FromUtf8(c.utf8));
+        if (c.wide.find(r) == std::wstring::npos) {
+            EXPECT_EQ(ToUtf8(c.wide), c.utf8) << c.name << ": back to UTF-8, expected " << Show(c.utf8)
+                                              << ", actual " << Show(ToUtf8(c.wide));
+        }
+    }
 }
 
 }  // namespace

@@ -1,1 +1,1 @@
-teekaja_add_test(towns_test SOURCES towns_test.cpp LIBS towns)
+teekaja_add_test(towns_test SOURCES towns_test.cpp LIBS towns vcl_text)

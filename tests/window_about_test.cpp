@@ -21,8 +21,8 @@ namespace {
 using test_gui::CentreOf;
 using test_gui::ClickAt;
 using test_gui::MoveMouseTo;
-using test_gui::Pump;
 using test_gui::PumpUntil;
+using test_gui::PumpUntilSettled;
 using test_gui::SendKey;
 using test_gui::Utf8;
 using test_process::WindowText;
@@ -34,6 +34,13 @@ RECT WindowRect(HWND hwnd)
     RECT r{};
     GetWindowRect(hwnd, &r);
     return r;
+}
+
+// Whether the window's top-left corner is at `p`.
+bool WindowAt(HWND hwnd, POINT p)
+{
+    const RECT r = WindowRect(hwnd);
+    return r.left == p.x && r.top == p.y;
 }
 
 std::string Describe(POINT p)
@@ -86,7 +93,7 @@ void CALLBACK RunStep(HWND, UINT, UINT_PTR id, DWORD)
     }
     if (gStepsRun >= gSteps.size() || !frmAbout->IsModal())
         return;
-    Pump();
+    EXPECT_TRUE(PumpUntilSettled()) << "the dialog's messages never ran out";
     const std::function<void()> step = gSteps[gStepsRun++];
     step();
     if (gStepsRun < gSteps.size())
@@ -110,7 +117,7 @@ protected:
         SetCursorPos(NowhereOnTheProgram().x, NowhereOnTheProgram().y);
         DeleteFileW(IniPath().c_str());
         CreateForms();
-        ShowMainForm();
+        ASSERT_TRUE(ShowMainForm());
         // Counts activations of the main window from here on.
         auto original = Form1->OnActivate;
         Form1->OnActivate = [this, original](vcl::TObject* sender) {
@@ -368,7 +375,10 @@ TEST_F(AboutDialog, ClickingAnAddressOrItsSubHeadingOpensItsLinkEveryTime)
                 const bool handed = PumpUntil([&] { return platform.Calls.size() > before; });
                 EXPECT_TRUE(handed) << row.What << ": a click at " << Describe(CentreOf(row.Label->Handle()))
                                     << " handed nothing to the shell";
-                Pump(); // a second hand-over for the same click would show here
+                // A second hand-over for the same click would show once the
+                // button is up and what it set going handled.
+                EXPECT_TRUE(PumpUntil([] { return GetKeyState(VK_LBUTTON) >= 0; })) << "the button stayed down";
+                EXPECT_TRUE(PumpUntilSettled());
                 clicked.push_back(&row);
             }
         }
@@ -476,8 +486,12 @@ TEST_F(AboutDialog, PointerShowsTheHandOverLinksAndOkAndRestingOnOkShowsTagasi)
             MoveMouseTo(CentreOf(row.Control->Handle()));
             // The pointer's control is followed in the loop's idle pass: once
             // it is this one, the cursor and the hint are final.
-            PumpUntil([&] { return vcl::Application->MouseControl() == row.Control && GetCursor() == row.Cursor; });
-            Pump();
+            EXPECT_TRUE(PumpUntil([&] {
+                return vcl::Application->MouseControl() == row.Control && GetCursor() == row.Cursor &&
+                       Form1->StatusBar1->PanelText() == row.StatusText;
+            })) << "expected the pointer's control followed, its cursor " << row.Cursor << " and the hint \""
+                << Utf8(row.StatusText) << "\", actual cursor " << GetCursor() << " and \""
+                << Utf8(Form1->StatusBar1->PanelText()) << "\"";
             EXPECT_EQ(GetCursor(), row.Cursor) << "cursor (hand " << hand << ", arrow " << arrow << ")";
             EXPECT_EQ(Form1->StatusBar1->PanelText(), row.StatusText) << "main window's status bar";
             // A tool tip comes after the pointer has rested a moment, and
@@ -629,7 +643,8 @@ TEST_P(AboutPlacement, FirstCentredOnTheMainWindowThenWhereTheUserLeftIt)
     const HWND main = Form1->Handle();
     const HWND dlg = frmAbout->Handle();
     SetWindowPos(main, nullptr, p.Main.x, p.Main.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    Pump();
+    ASSERT_TRUE(PumpUntil([&] { return WindowAt(main, p.Main); }))
+        << "the main window could not be moved to " << Describe(p.Main);
 
     const RECT m = WindowRect(main);
     ASSERT_EQ(m.left, p.Main.x) << "the main window could not be moved there";
@@ -649,7 +664,7 @@ TEST_P(AboutPlacement, FirstCentredOnTheMainWindowThenWhereTheUserLeftIt)
         first = {r.left, r.top};
         // The user drags the dialog somewhere else, then closes it.
         SetWindowPos(dlg, nullptr, moved.x, moved.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        Pump();
+        EXPECT_TRUE(PumpUntil([&] { return WindowAt(dlg, moved); })) << "the dialog could not be moved";
         PostMessageW(frmAbout->Button1->Handle(), BM_CLICK, 0, 0);
     }});
     EXPECT_EQ(Describe(first), Describe(expectedFirst))
@@ -658,7 +673,7 @@ TEST_P(AboutPlacement, FirstCentredOnTheMainWindowThenWhereTheUserLeftIt)
 
     // The main window moves on; the dialog comes back where it was left.
     SetWindowPos(main, nullptr, 300, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    Pump();
+    ASSERT_TRUE(PumpUntil([&] { return WindowAt(main, {300, 260}); })) << "the main window could not be moved";
     POINT second{};
     EXPECT_EQ(ShowModalWhile([&] {
                   const RECT r = WindowRect(dlg);
@@ -859,7 +874,8 @@ TEST_F(AboutDialog, TabReachesEachLinkAfterOkShowsItsFocusAndEnterOrSpaceOpensIt
             const std::size_t before = platform.Calls.size();
             const std::size_t expectedCalls = before + (step.Link.empty() ? 0 : 1);
             test_gui::Chord(step.Chord);
-            PumpUntil([&] { return GetFocus() == step.Focus && platform.Calls.size() >= expectedCalls; });
+            EXPECT_TRUE(PumpUntil([&] { return GetFocus() == step.Focus && platform.Calls.size() >= expectedCalls; }))
+                << "the focus never came to " << name(step.Focus) << " with " << expectedCalls << " hand-overs";
             EXPECT_EQ(name(GetFocus()), name(step.Focus)) << "the focus";
             ASSERT_EQ(platform.Calls.size(), expectedCalls) << "hand-overs to the shell";
             if (!step.Link.empty())
@@ -868,7 +884,8 @@ TEST_F(AboutDialog, TabReachesEachLinkAfterOkShowsItsFocusAndEnterOrSpaceOpensIt
             // link, and nothing on the other.
             for (const auto& [link, plain] : {std::pair{mail, &plainMail}, std::pair{web, &plainWeb}}) {
                 const bool focused = link == step.Focus;
-                PumpUntil([&] { return (ChangeOf(link, *plain, PixelsOf(link)).Pixels > 0) == focused; });
+                EXPECT_TRUE(PumpUntil([&] { return (ChangeOf(link, *plain, PixelsOf(link)).Pixels > 0) == focused; }))
+                    << name(link) << (focused ? ": no focus rectangle came" : ": its focus rectangle stayed");
                 const Change change = ChangeOf(link, *plain, PixelsOf(link));
                 EXPECT_EQ(change.Pixels > 0, focused)
                     << name(link) << ": " << change.Pixels << " pixels changed, expected "
@@ -934,13 +951,15 @@ TEST_F(AboutDialog, AddressesArePaintedLitUnderThePointerAndPlainOnceItLeaves)
             EXPECT_EQ(before.All, 0) << "lit pixels before the pointer came";
 
             MoveMouseTo(CentreOf(label->Handle()));
-            PumpUntil([&] { return LookOf(label).Color == kLit.Color && ShowsLit(LitPixelsOf(label)); });
+            EXPECT_TRUE(PumpUntil([&] { return LookOf(label).Color == kLit.Color && ShowsLit(LitPixelsOf(label)); }))
+                << "never painted lit with the pointer on it";
             const LitPixels on = LitPixelsOf(label);
             EXPECT_TRUE(ShowsLit(on)) << "pointer on it: at most " << on.MostInARow << " lit pixels in a row of "
                                       << on.Width << " (an underline spans at least half), " << on.All << " in all";
 
             MoveMouseTo(background);
-            PumpUntil([&] { return LookOf(label).Color == kNormal.Color && LitPixelsOf(label).All == 0; });
+            EXPECT_TRUE(PumpUntil([&] { return LookOf(label).Color == kNormal.Color && LitPixelsOf(label).All == 0; }))
+                << "never painted plain again once the pointer left";
             const LitPixels off = LitPixelsOf(label);
             EXPECT_EQ(off.All, 0) << "pointer moved off: lit pixels left, at most " << off.MostInARow << " in a row";
         }

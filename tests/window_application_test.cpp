@@ -110,6 +110,21 @@ POINT Nowhere()
     return {GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2};
 }
 
+// Shows the form, and waits for it to be the active window and for what
+// its showing set going to be handled.
+::testing::AssertionResult ShowAndWait(vcl::TForm* form)
+{
+    form->Show(SW_SHOWNORMAL);
+    const HWND hwnd = form->Handle();
+    if (!test_gui::PumpUntil([hwnd] { return IsWindowVisible(hwnd) && GetActiveWindow() == hwnd; }))
+        return ::testing::AssertionFailure() << "expected " << hwnd << " shown and active, actual: "
+                                             << (IsWindowVisible(hwnd) ? "shown" : "hidden") << ", active "
+                                             << GetActiveWindow();
+    if (!test_gui::PumpUntilSettled())
+        return ::testing::AssertionFailure() << "the messages of the showing never ran out";
+    return ::testing::AssertionSuccess();
+}
+
 class Application : public ProgramFixture {
 protected:
     void SetUp() override
@@ -161,7 +176,7 @@ TEST_F(Application, AFailingCreateHandlerIsReportedAndStartUpGoesOn)
     vcl::Application->CreateForm(frmAbout);
     ASSERT_NE(frmAbout, nullptr);
     broken->Show(SW_SHOWNORMAL);
-    test_gui::Pump();
+    EXPECT_TRUE(test_gui::PumpUntil([broken] { return broken->Visible(); })) << "the main form did not show";
     EXPECT_TRUE(broken->Visible());
 }
 
@@ -235,8 +250,7 @@ TEST_F(Application, AFailingMouseHandlerIsReportedAndTheLoopGoesOn)
     failing->OnMouseLeave = [](vcl::TObject*) { throw vcl::Exception(L"leave failed"); };
     int otherEntered = 0;
     other->OnMouseEnter = [&](vcl::TObject*) { ++otherEntered; };
-    form->Show(SW_SHOWNORMAL);
-    test_gui::Pump();
+    ASSERT_TRUE(ShowAndWait(form));
 
     test_gui::MoveMouseTo(test_gui::CentreOf(failing->Handle()));
     EXPECT_TRUE(test_gui::PumpUntil([&] { return ErrorBoxes().size() == 1; })) << "no error box for the failed enter";
@@ -262,14 +276,14 @@ TEST_F(Application, LeaveTrackingEndsWhenThePointerMovesOnToAControlWithoutALeav
     auto* plain = form->Component<vcl::TLabel>(L"Label2");
     int left = 0;
     tracked->OnMouseLeave = [&](vcl::TObject*) { ++left; };
-    form->Show(SW_SHOWNORMAL);
-    test_gui::Pump();
+    ASSERT_TRUE(ShowAndWait(form));
 
     test_gui::MoveMouseTo(test_gui::CentreOf(tracked->Handle()));
     ASSERT_TRUE(test_gui::PumpUntil([&] { return vcl::Application->MouseControl() == tracked; }));
     test_gui::MoveMouseTo(test_gui::CentreOf(plain->Handle()));
     ASSERT_TRUE(test_gui::PumpUntil([&] { return vcl::Application->MouseControl() == plain; }));
-    test_gui::Pump();
+    EXPECT_TRUE(test_gui::PumpUntil([&] { return left == 1; })) << "expected one leave, actual " << left;
+    ASSERT_TRUE(test_gui::PumpUntilSettled());
     EXPECT_EQ(left, 1);
     const QuietSecond quiet = RunTheLoopForAQuietSecond();
     EXPECT_EQ(quiet.wakeUps, 0) << "messages taken:" << quiet.messages;
@@ -281,8 +295,7 @@ TEST_F(Application, AFailingCloseQueryOfAModalFormGivesTheProgramBack)
     Dialog* dialog = nullptr;
     vcl::Application->CreateForm(main);
     vcl::Application->CreateForm(dialog);
-    main->Show(SW_SHOWNORMAL);
-    test_gui::Pump();
+    ASSERT_TRUE(ShowAndWait(main));
     vcl::TForm* const active = vcl::Screen->ActiveForm();
     bool fail = true;
     dialog->OnCloseQuery = [&](vcl::TObject*, bool&) {
@@ -311,8 +324,7 @@ TEST_F(Application, AFailingCloseQueryOfTheMainFormIsReportedAndTheNextCloseWork
 {
     Labels* main = nullptr;
     vcl::Application->CreateForm(main);
-    main->Show(SW_SHOWNORMAL);
-    test_gui::Pump();
+    ASSERT_TRUE(ShowAndWait(main));
     bool fail = true;
     main->OnCloseQuery = [&](vcl::TObject*, bool&) {
         if (fail)

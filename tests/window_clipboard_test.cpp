@@ -158,11 +158,11 @@ protected:
         ProgramFixture::SetUp();
         DeleteFileW(SettingsPath().c_str());
         CreateForms();
-        ShowMainForm();
+        ASSERT_TRUE(ShowMainForm());
         Form1->ComboBox1->SetItemIndex(46);
         Form1->ComboBox2->SetItemIndex(49);
         Form1->ComboBox1->SetFocus();
-        PumpUntil([] { return Form1->ComboBox1->Focused(); });
+        ASSERT_TRUE(PumpUntil([] { return Form1->ComboBox1->Focused(); })) << "the start list never had the focus";
     }
     void TearDown() override
     {
@@ -207,7 +207,8 @@ TEST_F(Copying, CtrlCWaitsAMomentForAClipboardAnotherProgramHoldsThenReportsIt)
             ASSERT_TRUE(other.Holding()) << "the other program could not open the clipboard";
             Chord({VK_CONTROL, 'C'});
             // The key's handler returns once it has copied or given up.
-            PumpUntil([&] { return !platform.Calls.empty() || ClipboardText() == kCopied; });
+            EXPECT_TRUE(PumpUntil([&] { return !platform.Calls.empty() || ClipboardText() == kCopied; }))
+                << "neither copied nor reported";
             boxWhileHeld = !platform.Calls.empty() && other.StillRunning();
         }
         EXPECT_EQ(ClipboardText(), c.Expected)
@@ -245,7 +246,8 @@ TEST_F(Copying, CtrlCLeavesOnlyItsTextOnTheClipboard)
     ASSERT_TRUE(IsClipboardFormatAvailable(rtf)) << "the earlier copy's formatted text is not there to begin with";
 
     Chord({VK_CONTROL, 'C'});
-    PumpUntil([&] { return !platform.Calls.empty() || ClipboardText() == kCopied; });
+    EXPECT_TRUE(PumpUntil([&] { return !platform.Calls.empty() || ClipboardText() == kCopied; }))
+        << "neither copied nor reported";
 
     EXPECT_TRUE(platform.Calls.empty()) << "a box or call: " << platform.Calls.size();
     const ClipboardOpened clipboard;

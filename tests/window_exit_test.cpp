@@ -62,7 +62,7 @@ protected:
         DropQuitMessage();
         DeleteFileW(IniPath().c_str());
         CreateForms();
-        ShowMainForm();
+        ASSERT_TRUE(ShowMainForm());
         Form1->ComboBox1->SetItemIndex(kStart);
         Form1->ComboBox2->SetItemIndex(kEnd);
         platform.WhileBoxOpen = [this] {
@@ -193,7 +193,9 @@ TEST_F(ExitPrompt, LogOffCalledOffBringsTheWindowBackAndTheProgramRunsOn)
     ASSERT_NO_FATAL_FAILURE(ExpectOneQuestion());
 
     EndSession(false);
-    test_gui::Pump();
+    EXPECT_TRUE(test_gui::PumpUntil([] { return IsWindowVisible(Form1->Handle()) != FALSE; }))
+        << "the main window did not come back";
+    EXPECT_TRUE(test_gui::PumpUntilSettled());
     EXPECT_TRUE(IsWindowVisible(Form1->Handle())) << "the main window is back";
     EXPECT_TRUE(IsWindowEnabled(Form1->Handle()));
     EXPECT_FALSE(IsWindowVisible(frmAbout->Handle())) << "the about dialog stays hidden";

@@ -30,8 +30,8 @@ using test_gui::Chord;
 using test_gui::ClickAt;
 using test_gui::MouseButton;
 using test_gui::MoveMouseTo;
-using test_gui::Pump;
 using test_gui::PumpUntil;
+using test_gui::PumpUntilSettled;
 using test_process::ClassName;
 using test_process::WindowText;
 
@@ -51,6 +51,24 @@ POINT ClientToScreenPoint(HWND hwnd, int x, int y)
     POINT p{x, y};
     ClientToScreen(hwnd, &p);
     return p;
+}
+
+// Whether this thread has seen Alt, Ctrl and Shift let go: the key-up
+// messages of a chord have been handled.
+bool ModifiersUp()
+{
+    for (int vk : {VK_MENU, VK_CONTROL, VK_SHIFT})
+        if (GetKeyState(vk) < 0)
+            return false;
+    return true;
+}
+
+// Whether the pointer is at `p`: a movement of it has been handled.
+bool PointerAt(POINT p)
+{
+    POINT now{};
+    GetCursorPos(&now);
+    return now.x == p.x && now.y == p.y;
 }
 
 // Points of the window's frame clear of its controls and menu entries:
@@ -158,7 +176,9 @@ protected:
     [[nodiscard]] ::testing::AssertionResult StartProgram()
     {
         CreateForms();
-        ShowMainForm();
+        if (const ::testing::AssertionResult shown = ShowMainForm(); !shown)
+            return shown;
+        PumpUntil([] { return GetForegroundWindow() == Form1->Handle(); });
         if (GetForegroundWindow() != Form1->Handle())
             return ::testing::AssertionFailure() << "the main window must be in front for real input; in front is "
                                                  << GetForegroundWindow() << ", the main window is " << Form1->Handle();
@@ -169,7 +189,9 @@ protected:
     void FocusList(vcl::TComboBox* list)
     {
         list->SetFocus();
-        Pump();
+        EXPECT_TRUE(PumpUntil([list] { return list->Focused(); }))
+            << "expected the focus in " << Utf8(list->Name()) << ", actual " << FocusName();
+        EXPECT_TRUE(PumpUntilSettled());
     }
 
     std::wstring ShownDistance() const { return Form1->Label4->Caption(); }
@@ -219,11 +241,11 @@ TEST_F(MainWindow, FirstActivationShowsTheDistanceOfTheRestoredPair)
     EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 46);
     EXPECT_EQ(Form1->ComboBox2->ItemIndex(), 49);
     EXPECT_EQ(ShownDistance(), L"? km") << "restoring must not look the distance up";
-    Pump(); // a hidden window with messages handled is still not shown
+    ASSERT_TRUE(PumpUntilSettled()); // a hidden window with messages handled is still not shown
     EXPECT_EQ(ShownDistance(), L"? km") << "nothing may look the distance up before the window is shown";
     std::vector<std::wstring> painted;
     SetWindowSubclass(Form1->Label4->Handle(), &RecordPaintedText, 1, reinterpret_cast<DWORD_PTR>(&painted));
-    ShowMainForm();
+    ASSERT_TRUE(ShowMainForm());
     RemoveWindowSubclass(Form1->Label4->Handle(), &RecordPaintedText, 1);
     EXPECT_EQ(ShownDistance(), DistanceText(46, 49));
     ASSERT_FALSE(painted.empty()) << "the result label was never drawn";
@@ -239,9 +261,9 @@ TEST_F(MainWindow, ASavedPairIsRestoredWithoutAChangeAndShownOnFirstActivation)
     CreateForms();
     EXPECT_EQ(SelectedTown(Form1->ComboBox1), L"Haapsalu");
     EXPECT_EQ(SelectedTown(Form1->ComboBox2), L"V\u00e4ndra");
-    Pump();
+    ASSERT_TRUE(PumpUntilSettled());
     EXPECT_EQ(ShownDistance(), L"? km") << "restoring is no change by the user";
-    ShowMainForm();
+    ASSERT_TRUE(ShowMainForm());
     EXPECT_EQ(ShownDistance(), DistanceText(3, 58));
 }
 
@@ -290,19 +312,24 @@ TEST_F(MainWindow, FirstShowCentresOnTheVirtualScreenAndLaterShowsDoNot)
     GetWindowRect(hwnd, &r);
     const int w = r.right - r.left;
     const int h = r.bottom - r.top;
-    const int expectLeft = std::max(0, (GetSystemMetrics(SM_CXVIRTUALSCREEN) - w) / 2);
-    const int expectTop = std::max(0, (GetSystemMetrics(SM_CYVIRTUALSCREEN) - h) / 2);
-    EXPECT_EQ(r.left, expectLeft) << "outer width " << w << ", virtual screen width "
-                                  << GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    EXPECT_EQ(r.top, expectTop) << "outer height " << h << ", virtual screen height "
-                                << GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    // The test display is one screen of 1280 x 1024 (tools/test.sh): the
+    // window's outer size, read from it, is what is centred there.
+    ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 1) << "the test display has one screen";
+    ASSERT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1280) << "the test display's width";
+    ASSERT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), 1024) << "the test display's height";
+    const int expectLeft = (1280 - w) / 2;
+    const int expectTop = (1024 - h) / 2;
+    EXPECT_EQ(r.left, expectLeft) << "outer width " << w << ": expected " << expectLeft << ", actual " << r.left;
+    EXPECT_EQ(r.top, expectTop) << "outer height " << h << ": expected " << expectTop << ", actual " << r.top;
 
     // The user moves it; hidden and shown again, it stays where it was put.
     SetWindowPos(hwnd, nullptr, 17, 23, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     Form1->Hide();
-    Pump();
+    ASSERT_TRUE(PumpUntil([hwnd] { return !IsWindowVisible(hwnd); })) << "the window did not hide";
     Form1->Show();
-    Pump();
+    ASSERT_TRUE(PumpUntil([hwnd] { return IsWindowVisible(hwnd) && GetActiveWindow() == hwnd; }))
+        << "the window did not come back active";
+    ASSERT_TRUE(PumpUntilSettled());
     GetWindowRect(hwnd, &r);
     EXPECT_EQ(r.left, 17);
     EXPECT_EQ(r.top, 23);
@@ -367,8 +394,9 @@ TEST_F(MainWindow, EveryUserChangeOfEitherListShowsTheNewDistance)
         FocusList(list);
         Form1->Label4->SetCaption(kUntouched);
         const int chosen = c.perform(list);
-        PumpUntil([&] { return ShownDistance() != kUntouched; });
-        Pump();
+        EXPECT_TRUE(PumpUntil([&] { return list->ItemIndex() == chosen && ShownDistance() == DistanceOfSelectedPair(); }))
+            << "expected entry " << chosen << " and its distance, actual entry " << list->ItemIndex() << " and \""
+            << Utf8(ShownDistance()) << "\"";
         EXPECT_EQ(list->ItemIndex(), chosen);
         EXPECT_EQ(ShownDistance(), DistanceOfSelectedPair())
             << "pair (" << Form1->ComboBox1->ItemIndex() << ", " << Form1->ComboBox2->ItemIndex() << ")";
@@ -406,7 +434,7 @@ TEST_F(MainWindow, AListClosedAnyWayShowsTheDistanceOfTheEntryItKept)
          },
          [&] {
              MoveMouseTo(onBackground);
-             Pump();
+             EXPECT_TRUE(PumpUntil([&] { return PointerAt(onBackground); })) << "the pointer did not get there";
              MouseButton(true);
              MouseButton(false);
          }},
@@ -424,16 +452,22 @@ TEST_F(MainWindow, AListClosedAnyWayShowsTheDistanceOfTheEntryItKept)
         FocusList(Form1->ComboBox1);
         Form1->ComboBox1->SetItemIndex(before);
         SetCursorPos(c.pointer.x, c.pointer.y);
-        Pump();
+        ASSERT_TRUE(PumpUntilSettled());
         Form1->Label4->SetCaption(kUntouched);
         c.open();
-        PumpUntil([&] { return dropped() && Form1->ComboBox1->ItemIndex() != before; });
-        Pump();
+        ASSERT_TRUE(PumpUntil([&] { return dropped() && Form1->ComboBox1->ItemIndex() != before; }))
+            << "expected the list open on another entry than " << before << ", actual: "
+            << (dropped() ? "open" : "closed") << " on " << Form1->ComboBox1->ItemIndex();
         ASSERT_TRUE(dropped()) << "the list did not open";
         ASSERT_NE(Form1->ComboBox1->ItemIndex(), before) << "the open list did not take the entry under the pointer";
         c.close();
-        PumpUntil([&] { return !dropped(); });
-        Pump();
+        // Closed, and, if it kept another entry, showing that entry's distance.
+        ASSERT_TRUE(PumpUntil([&] {
+            return !dropped() &&
+                   (Form1->ComboBox1->ItemIndex() == before || ShownDistance() == DistanceOfSelectedPair());
+        })) << "expected the list closed with the distance of its entry, actual: " << (dropped() ? "open" : "closed")
+            << " on " << Form1->ComboBox1->ItemIndex() << ", showing \"" << Utf8(ShownDistance()) << "\"";
+        ASSERT_TRUE(PumpUntilSettled());
         ASSERT_FALSE(dropped()) << "the list did not close";
         if (Form1->ComboBox1->ItemIndex() == before)
             EXPECT_EQ(ShownDistance(), kUntouched) << "the list went back to its entry; nothing changed";
@@ -491,8 +525,10 @@ TEST_F(MainWindow, TypingTarQuicklySelectsTartu)
     Form1->Label4->SetCaption(kUntouched);
     for (WORD key : {'T', 'A', 'R'})
         Chord({key});
-    PumpUntil([] { return Form1->ComboBox1->ItemIndex() == 49; });
-    Pump();
+    EXPECT_TRUE(PumpUntil([this] {
+        return Form1->ComboBox1->ItemIndex() == 49 && ShownDistance() == DistanceOfSelectedPair();
+    })) << "expected Tartu (49) and its distance, actual " << Form1->ComboBox1->ItemIndex() << " and \""
+        << Utf8(ShownDistance()) << "\"";
     EXPECT_EQ(SelectedTown(Form1->ComboBox1), L"Tartu");
     EXPECT_EQ(ShownDistance(), DistanceOfSelectedPair());
 }
@@ -517,11 +553,12 @@ TEST_F(MainWindow, AShorterDistanceLeavesNothingOfTheLongerOne)
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.longer) + " then " + Utf8(c.shorter));
+        const auto painted = [&] { return !GetUpdateRect(group, nullptr, FALSE) && !GetUpdateRect(label, nullptr, FALSE); };
         Form1->Label4->SetCaption(c.longer);
-        Pump();
+        ASSERT_TRUE(PumpUntil(painted)) << "the longer text was never painted";
         const RECT before = rectInGroup();
         Form1->Label4->SetCaption(c.shorter);
-        Pump();
+        ASSERT_TRUE(PumpUntil(painted)) << "the shorter text was never painted";
         const RECT after = rectInGroup();
         EXPECT_EQ(WindowText(label), c.shorter);
         // Every pixel that the longer text's label covered and the shorter
@@ -577,7 +614,10 @@ TEST_F(MainWindow, EnterMovesToTheOtherListAndChangesNothing)
         Form1->Label4->SetCaption(kUntouched);
         leftForTheList = -1;
         Chord({VK_RETURN});
-        Pump();
+        EXPECT_TRUE(PumpUntil([&] { return leftForTheList == 0 && c.to->Focused(); }))
+            << "expected the Enter character kept from the list and the focus in " << Utf8(c.to->Name())
+            << ", actual: " << leftForTheList << " left for the list, the focus in " << FocusName();
+        EXPECT_TRUE(PumpUntilSettled());
         EXPECT_EQ(leftForTheList, 0) << "the Enter character must not reach the list";
         EXPECT_TRUE(c.to->Focused()) << "focus is in " << FocusName();
         EXPECT_EQ(Form1->ComboBox1->ItemIndex(), start);
@@ -606,7 +646,9 @@ TEST_F(MainWindow, TabAndShiftTabAlternateBetweenTheLists)
         const int start = Form1->ComboBox1->ItemIndex();
         const int end = Form1->ComboBox2->ItemIndex();
         Chord(c.chord);
-        Pump();
+        EXPECT_TRUE(PumpUntil([&] { return c.to->Focused(); }))
+            << "expected the focus in " << Utf8(c.to->Name()) << ", actual " << FocusName();
+        EXPECT_TRUE(PumpUntilSettled());
         EXPECT_TRUE(c.to->Focused()) << "focus is in " << FocusName();
         EXPECT_EQ(Form1->ComboBox1->ItemIndex(), start);
         EXPECT_EQ(Form1->ComboBox2->ItemIndex(), end);
@@ -681,7 +723,7 @@ TEST_F(MainWindow, CtrlCCopiesThePairAndItsDistanceFromEitherListOpenOrClosed)
         FocusList(list);
         if (c.open) {
             SendMessageW(list->Handle(), CB_SHOWDROPDOWN, TRUE, 0);
-            Pump();
+            ASSERT_TRUE(PumpUntilSettled());
         }
         const bool dropped = SendMessageW(list->Handle(), CB_GETDROPPEDSTATE, 0, 0) != FALSE;
         ASSERT_EQ(dropped, c.open);
@@ -690,8 +732,10 @@ TEST_F(MainWindow, CtrlCCopiesThePairAndItsDistanceFromEitherListOpenOrClosed)
         PutOnClipboard(kBefore);
 
         Chord({VK_CONTROL, 'C'});
-        PumpUntil([&] { return ClipboardUnicodeText() != kBefore; });
-        Pump();
+        EXPECT_TRUE(PumpUntil([&] { return ClipboardUnicodeText() == c.expected && ModifiersUp(); }))
+            << "expected \"" << Utf8(c.expected) << "\" on the clipboard and Ctrl let go, actual \""
+            << Utf8(ClipboardUnicodeText()) << "\"";
+        EXPECT_TRUE(PumpUntilSettled());
         EXPECT_EQ(ClipboardUnicodeText(), c.expected)
             << "copied \"" << Utf8(ClipboardUnicodeText()) << "\", expected \"" << Utf8(c.expected) << "\"";
 
@@ -706,7 +750,7 @@ TEST_F(MainWindow, CtrlCCopiesThePairAndItsDistanceFromEitherListOpenOrClosed)
         EXPECT_TRUE(platform.Calls.empty()) << CallKinds();
         if (c.open) {
             SendMessageW(list->Handle(), CB_SHOWDROPDOWN, FALSE, 0);
-            Pump();
+            EXPECT_TRUE(PumpUntilSettled());
         }
     }
 }
@@ -736,8 +780,10 @@ TEST_F(MainWindow, CtrlCWhileAnotherProgramHoldsTheClipboardOpenReportsIt)
     FocusList(Form1->ComboBox1);
     Form1->Label4->SetCaption(kUntouched);
     Chord({VK_CONTROL, 'C'});
-    PumpUntil([&] { return !platform.Calls.empty(); });
-    Pump();
+    // Not ASSERT: the other thread is let go of and joined whatever happens.
+    EXPECT_TRUE(PumpUntil([&] { return !platform.Calls.empty() && ModifiersUp(); }))
+        << "expected a box and Ctrl let go, actual " << CallKinds();
+    EXPECT_TRUE(PumpUntilSettled());
     SetEvent(release.Get());
     holder.join();
 
@@ -793,10 +839,12 @@ TEST_F(MainWindow, StatusBarShowsTheHintOfWhatThePointerIsOver)
             << "the test's point (" << c.at.x << ", " << c.at.y << ") is not where it should be";
         // Start from a different hint, so that a bar that does not change fails.
         SetCursorPos(c.hint.empty() ? withHint.x : withoutHint.x, c.hint.empty() ? withHint.y : withoutHint.y);
-        Pump();
+        ASSERT_TRUE(PumpUntil([&] { return Form1->StatusBar1->PanelText() != c.hint; }))
+            << "could not start from another hint than \"" << Utf8(c.hint) << "\"";
         ASSERT_NE(Form1->StatusBar1->PanelText(), c.hint) << "could not start from another hint";
         SetCursorPos(c.at.x, c.at.y);
-        Pump();
+        EXPECT_TRUE(PumpUntil([&] { return Form1->StatusBar1->PanelText() == c.hint; }))
+            << "expected \"" << Utf8(c.hint) << "\", actual \"" << Utf8(Form1->StatusBar1->PanelText()) << "\"";
         EXPECT_EQ(Form1->StatusBar1->PanelText(), c.hint);
     }
 }
@@ -850,11 +898,13 @@ TEST_F(MainWindow, NoToolTipWindowBelongsToTheMainWindow)
         // Rest on the control until a tool tip would have come.
         const POINT p = CentreOf(c->Handle());
         SetCursorPos(away.x, away.y);
-        Pump();
+        ASSERT_TRUE(PumpUntilSettled());
         ProbeToolTip probe(p);
         SetCursorPos(p.x, p.y);
         ASSERT_TRUE(PumpUntil([&] { return probe.Shown(); })) << "the probe's tool tip never showed";
-        Pump();
+        // What showed the probe's has been handled: a tool tip of the
+        // program's would be showing too.
+        ASSERT_TRUE(PumpUntilSettled());
         std::vector<HWND> tips;
         EnumThreadWindows(
             GetCurrentThreadId(),
@@ -873,42 +923,12 @@ TEST_F(MainWindow, NoToolTipWindowBelongsToTheMainWindow)
     }
 }
 
-// Where the loop asks to hear when the pointer leaves (over a control with a
-// leave event), a notice that came at once would wake the loop again at once,
-// and the program would never rest while the pointer stays where it is.
-TEST_F(MainWindow, ThePointerRestingAnywhereOnTheWindowLetsTheLoopRest)
-{
-    ASSERT_TRUE(StartProgram());
-    HWND hwnd = Form1->Handle();
-    struct Case {
-        const char* over;
-        POINT at;
-        LRESULT hitTest;
-    };
-    const Case cases[] = {
-        {"the title bar", OnTitleBar(hwnd), HTCAPTION},
-        {"the menu bar", OnMenuBarBeyondEntries(hwnd), HTMENU},
-        {"the start list", CentreOf(Form1->ComboBox1->Handle()), HTCLIENT},
-        {"the window's background", ClientToScreenPoint(hwnd, 4, 108), HTCLIENT},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("pointer on ") + c.over);
-        ASSERT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(c.at.x, c.at.y)), c.hitTest)
-            << "the test's point (" << c.at.x << ", " << c.at.y << ") is not where it should be";
-        SetCursorPos(c.at.x, c.at.y);
-        Pump();
-        test_gui::HandleWaiting(); // one more idle pass, the pointer still
-        MSG msg;
-        EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_MOUSELEAVE, WM_MOUSELEAVE, PM_NOREMOVE))
-            << "the idle pass was told at once that the pointer left";
-        EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_NCMOUSELEAVE, WM_NCMOUSELEAVE, PM_NOREMOVE))
-            << "the idle pass was told at once that the pointer left the frame";
-    }
-}
-
 // A program at rest does no work: wherever the pointer rests, the loop
 // sleeps until something happens, and the status bar still shows the hint
-// of what the pointer is over.
+// of what the pointer is over. Where the loop asks to hear when the pointer
+// leaves (over a control with a leave event), a notice that came at once
+// would wake the loop again at once, and the program would never rest while
+// the pointer stays where it is.
 TEST_F(MainWindow, AtRestTheLoopIsNotWokenWhereverThePointerRests)
 {
     ASSERT_TRUE(StartProgram());
@@ -923,15 +943,31 @@ TEST_F(MainWindow, AtRestTheLoopIsNotWokenWhereverThePointerRests)
         {"the start list", CentreOf(Form1->ComboBox1->Handle()), HTCLIENT, L"Alguspunkt"},
         {"the end list", CentreOf(Form1->ComboBox2->Handle()), HTCLIENT, L"L\u00f5pp-punkt"},
         {"the result", CentreOf(Form1->Label4->Handle()), HTCLIENT, L" Tulemus"},
+        {"the window's background", ClientToScreenPoint(hwnd, 4, 108), HTCLIENT, L""},
         {"the title bar", OnTitleBar(hwnd), HTCAPTION, L""},
         {"the menu bar", OnMenuBarBeyondEntries(hwnd), HTMENU, L""},
     };
+    const POINT withHint = CentreOf(Form1->ComboBox1->Handle());
+    const POINT withoutHint = ClientToScreenPoint(hwnd, 4, 108);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("pointer on ") + c.over);
         ASSERT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(c.at.x, c.at.y)), c.hitTest)
             << "the test's point (" << c.at.x << ", " << c.at.y << ") is not where it should be";
+        // From a point of another hint, so that the hint says when the
+        // program has followed the pointer there.
+        SetCursorPos(c.hint.empty() ? withHint.x : withoutHint.x, c.hint.empty() ? withHint.y : withoutHint.y);
+        ASSERT_TRUE(PumpUntil([&] { return Form1->StatusBar1->PanelText() != c.hint; }))
+            << "could not start from another hint than \"" << Utf8(c.hint) << "\"";
         SetCursorPos(c.at.x, c.at.y);
-        Pump();
+        ASSERT_TRUE(PumpUntil([&] { return Form1->StatusBar1->PanelText() == c.hint; }))
+            << "expected \"" << Utf8(c.hint) << "\", actual \"" << Utf8(Form1->StatusBar1->PanelText()) << "\"";
+        ASSERT_TRUE(PumpUntilSettled());
+        test_gui::HandleWaiting(); // one more idle pass, the pointer still
+        MSG msg;
+        EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_MOUSELEAVE, WM_MOUSELEAVE, PM_NOREMOVE))
+            << "the idle pass was told at once that the pointer left";
+        EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_NCMOUSELEAVE, WM_NCMOUSELEAVE, PM_NOREMOVE))
+            << "the idle pass was told at once that the pointer left the frame";
         ASSERT_EQ(Form1->StatusBar1->PanelText(), c.hint) << "the pointer's hint before the quiet second";
         const QuietSecond quiet = RunTheLoopForAQuietSecond();
         EXPECT_EQ(quiet.wakeUps, 0) << "messages taken:" << quiet.messages;
@@ -985,7 +1021,7 @@ TEST_F(MainWindow, HighlightedMenuEntryShowsItsHintUntilTheMenuIsLeft)
     for (const Visit& v : visits) {
         SCOPED_TRACE(v.name);
         SetCursorPos(v.pointerBefore.x, v.pointerBefore.y);
-        Pump();
+        ASSERT_TRUE(PumpUntilSettled());
         std::wstring onExit = L"(menu not left)";
         SetWindowSubclass(hwnd, &RecordHintOnMenuExit, 1, reinterpret_cast<DWORD_PTR>(&onExit));
         std::vector<std::wstring> seen;
@@ -1006,7 +1042,10 @@ TEST_F(MainWindow, HighlightedMenuEntryShowsItsHintUntilTheMenuIsLeft)
         const bool left = PumpUntil([&] { return ticker.Done(); });
         RemoveWindowSubclass(hwnd, &RecordHintOnMenuExit, 1);
         ASSERT_TRUE(left) << "the menu was not left";
-        Pump();
+        EXPECT_TRUE(PumpUntil([&] { return Form1->StatusBar1->PanelText() == v.afterwards; }))
+            << "expected \"" << Utf8(v.afterwards) << "\" once the program is idle again, actual \""
+            << Utf8(Form1->StatusBar1->PanelText()) << "\"";
+        EXPECT_TRUE(PumpUntilSettled());
         seen.resize(v.expected.size(), L"(not seen)");
         EXPECT_EQ(seen, v.expected);
         EXPECT_EQ(onExit, L"") << "the moment the menu was left";
@@ -1045,8 +1084,9 @@ TEST_F(MainWindow, InfoBeepsThenShowsTheDataSourceOwnedByTheMainWindow)
         platform.Calls.clear();
         Form1->Label4->SetCaption(kUntouched);
         way.choose(Form1->Handle(), Form1->Sulge1->Command, 0, L'i');
-        PumpUntil([&] { return platform.Calls.size() >= 2; });
-        Pump();
+        ASSERT_TRUE(PumpUntil([&] { return platform.Calls.size() >= 2 && ModifiersUp(); }))
+            << "expected a beep and a box and Alt let go, actual " << CallKinds();
+        ASSERT_TRUE(PumpUntilSettled());
         ASSERT_EQ(CallKinds(), "[MessageBeep, MessageBox]");
         EXPECT_EQ(platform.Calls[0].Type, 0x40u) << "MB_ICONINFORMATION";
         const RecordedCall& box = platform.Calls[1];
@@ -1081,8 +1121,13 @@ TEST_F(MainWindow, ProgrammistOpensTheAboutDialogModally)
             return false;
         });
         way.choose(Form1->Handle(), Form1->Programmist1->Command, 1, L'p');
-        PumpUntil([&] { return closer.Done() && !frmAbout->Visible(); });
-        Pump();
+        EXPECT_TRUE(PumpUntil([&] {
+            return closer.Done() && !frmAbout->Visible() && GetActiveWindow() == Form1->Handle() &&
+                   Form1->ComboBox2->Focused() && ModifiersUp();
+        })) << "expected the dialog closed and the focus back in ComboBox2, actual: the dialog "
+            << (frmAbout->Visible() ? "shown" : "hidden") << ", active window " << GetActiveWindow() << " (main "
+            << Form1->Handle() << "), the focus in " << FocusName();
+        EXPECT_TRUE(PumpUntilSettled());
         EXPECT_TRUE(sawModal) << "the about dialog was not shown modally";
         EXPECT_FALSE(mainEnabledMeanwhile) << "the main window takes no input while the dialog is open";
         EXPECT_EQ(activeMeanwhile, frmAbout);
@@ -1156,8 +1201,13 @@ TEST_F(MainWindow, ACommandWhileABoxOrTheDialogIsOpenDoesNothing)
             }
             return false;
         });
-        PumpUntil([&] { return closer.Done(); });
-        Pump();
+        EXPECT_TRUE(PumpUntil([&] {
+            return closer.Done() && !frmAbout->Visible() && IsWindowEnabled(Form1->Handle()) &&
+                   GetActiveWindow() == Form1->Handle();
+        })) << "expected the box or dialog closed and the main window active again, actual: the dialog "
+            << (frmAbout->Visible() ? "shown" : "hidden") << ", active window " << GetActiveWindow() << " (main "
+            << Form1->Handle() << ")";
+        EXPECT_TRUE(PumpUntilSettled());
         int infoBoxes = 0;
         std::string errors;
         for (const RecordedCall& box : platform.Of("MessageBox")) {
@@ -1219,7 +1269,7 @@ TEST_F(MainWindow, ComingBackToTheMainWindowIsNoNewActivation)
         {"the window is minimised and restored",
          [&] {
              SendMessageW(Form1->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-             Pump();
+             EXPECT_TRUE(PumpUntil([] { return IsIconic(Form1->Handle()) != FALSE; })) << "not minimised";
              EXPECT_TRUE(IsIconic(Form1->Handle()));
              SendMessageW(Form1->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
          }},
@@ -1229,8 +1279,10 @@ TEST_F(MainWindow, ComingBackToTheMainWindowIsNoNewActivation)
         FocusList(Form1->ComboBox2);
         Form1->Label4->SetCaption(kUntouched);
         c.leaveAndComeBack();
-        PumpUntil([] { return GetActiveWindow() == Form1->Handle(); });
-        Pump();
+        EXPECT_TRUE(PumpUntil([] { return GetActiveWindow() == Form1->Handle() && Form1->ComboBox2->Focused(); }))
+            << "expected the main window active with the focus in ComboBox2, actual: active window "
+            << GetActiveWindow() << " (main " << Form1->Handle() << "), the focus in " << FocusName();
+        EXPECT_TRUE(PumpUntilSettled());
         EXPECT_EQ(GetActiveWindow(), Form1->Handle());
         EXPECT_TRUE(Form1->ComboBox2->Focused()) << "focus is in " << FocusName();
         EXPECT_EQ(ShownDistance(), kUntouched) << "the distance was looked up again";
@@ -1265,7 +1317,7 @@ TEST_F(MainWindow, AnExceptionFromAHandlerIsReportedAndTheProgramGoesOn)
         SCOPED_TRACE(std::string("thrown from ") + c.name);
         platform.Calls.clear();
         c.breakAndTrigger();
-        PumpUntil([&] { return !platform.Calls.empty(); });
+        ASSERT_TRUE(PumpUntil([&] { return !platform.Calls.empty(); })) << "no box came";
         ASSERT_EQ(CallKinds(), "[MessageBox]");
         EXPECT_EQ(platform.Calls[0].Caption, L"Teekaja");
         EXPECT_NE(platform.Calls[0].Text.find(c.message), std::wstring::npos)
@@ -1275,7 +1327,9 @@ TEST_F(MainWindow, AnExceptionFromAHandlerIsReportedAndTheProgramGoesOn)
         // The program goes on: the Info entry still works.
         platform.Calls.clear();
         PostMessageW(Form1->Handle(), WM_COMMAND, MAKEWPARAM(Form1->Sulge1->Command, 0), 0);
-        Pump();
+        EXPECT_TRUE(PumpUntil([&] { return platform.Calls.size() >= 2; }))
+            << "expected a beep and a box, actual " << CallKinds();
+        EXPECT_TRUE(PumpUntilSettled());
         EXPECT_EQ(CallKinds(), "[MessageBeep, MessageBox]");
         EXPECT_TRUE(IsWindowVisible(Form1->Handle()));
     }
@@ -1288,11 +1342,14 @@ TEST_F(MainWindow, ClosingSavesThePairThatTheNextStartRestores)
     ASSERT_TRUE(StartProgram());
     FocusList(Form1->ComboBox1);
     Chord({VK_DOWN});
-    Pump();
+    ASSERT_TRUE(PumpUntil([] { return Form1->ComboBox1->ItemIndex() == 47; }))
+        << "expected the start list on 47, actual " << Form1->ComboBox1->ItemIndex();
     FocusList(Form1->ComboBox2);
     Chord({VK_UP});
     Chord({VK_UP});
-    Pump();
+    ASSERT_TRUE(PumpUntil([] { return Form1->ComboBox2->ItemIndex() == 47; }))
+        << "expected the end list on 47, actual " << Form1->ComboBox2->ItemIndex();
+    ASSERT_TRUE(PumpUntilSettled());
     const int start = Form1->ComboBox1->ItemIndex();
     const int end = Form1->ComboBox2->ItemIndex();
     ASSERT_EQ(start, 47);
@@ -1300,8 +1357,7 @@ TEST_F(MainWindow, ClosingSavesThePairThatTheNextStartRestores)
 
     platform.MessageBoxAnswer = IDNO; // to the question about the home page
     PostMessageW(Form1->Handle(), WM_CLOSE, 0, 0);
-    Pump();
-    EXPECT_TRUE(vcl::Application->Terminated()) << "closing the main window ends the program";
+    EXPECT_TRUE(PumpUntil([] { return vcl::Application->Terminated(); })) << "closing the main window ends the program";
     EXPECT_TRUE(platform.Of("ShellExecute").empty());
     EXPECT_EQ(ReadBytes(SettingsPath()), "[Ranvik]\r\nStart=47\r\nEnd=47\r\n");
 
@@ -1309,7 +1365,7 @@ TEST_F(MainWindow, ClosingSavesThePairThatTheNextStartRestores)
     EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 47);
     EXPECT_EQ(Form1->ComboBox2->ItemIndex(), 47);
     EXPECT_EQ(ShownDistance(), L"? km");
-    ShowMainForm();
+    ASSERT_TRUE(ShowMainForm());
     EXPECT_EQ(ShownDistance(), DistanceText(47, 47));
 }
 
@@ -1412,7 +1468,7 @@ bool RunUnderUnixLocale(const std::wstring& locale, const std::wstring& argument
 TEST_F(MainWindow, ScreenScaleChangeRescalesTheWholeLayout)
 {
     CreateForms();
-    ShowMainForm();
+    ASSERT_TRUE(ShowMainForm());
     struct Case {
         UINT dpi;
         int clientWidth, clientHeight, listLeft, listTop, resultFontHeight;
@@ -1422,8 +1478,13 @@ TEST_F(MainWindow, ScreenScaleChangeRescalesTheWholeLayout)
         RECT suggested{};
         GetWindowRect(Form1->Handle(), &suggested);
         SendMessageW(Form1->Handle(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&suggested));
-        Pump();
         RECT client{};
+        EXPECT_TRUE(PumpUntil([&] {
+            GetClientRect(Form1->Handle(), &client);
+            return client.right == c.clientWidth && client.bottom == c.clientHeight;
+        })) << c.dpi << " dpi: expected the client area " << c.clientWidth << "x" << c.clientHeight << ", actual "
+            << client.right << "x" << client.bottom;
+        EXPECT_TRUE(PumpUntilSettled());
         GetClientRect(Form1->Handle(), &client);
         EXPECT_EQ(client.right, c.clientWidth) << c.dpi << " dpi";
         EXPECT_EQ(client.bottom, c.clientHeight) << c.dpi << " dpi";

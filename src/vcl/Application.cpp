@@ -12,19 +12,6 @@ namespace vcl {
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
-namespace {
-
-std::wstring Widen(const char* text)
-{
-    int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, w.data(), n);
-    w.resize(static_cast<std::size_t>(n > 0 ? n - 1 : 0));
-    return w;
-}
-
-} // namespace
-
 // ------------------------------------------------------------ TApplication
 
 TApplication::TApplication()
@@ -397,7 +384,7 @@ void TApplication::HandleException(std::exception_ptr error)
     } catch (const Exception& e) {
         message = e.Message();
     } catch (const std::exception& e) {
-        message = Widen(e.what());
+        message = FromUtf8(e.what());
     } catch (...) {
         message = L"Unknown error";
     }

@@ -184,7 +184,7 @@ void TForm::LoadControls(const TFormDecl& layout)
         std::unique_ptr<TControl> c;
         switch (d.Kind) {
         case TControlKind::Label:
-            c = std::make_unique<TLabel>(d.Name, this, parent, d.WordWrap, d.Cursor == TCursor::crDefault);
+            c = std::make_unique<TLabel>(d.Name, this, parent, d.WordWrap, !TakesClicks(d));
             break;
         case TControlKind::ComboBox: {
             auto combo = std::make_unique<TComboBox>(d.Name, this, parent, d.DropDownCount);

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -53,6 +55,13 @@ struct TControlDecl {
     int DropDownCount = 8;
     bool AutoHint = false;
 };
+
+// A label takes clicks (and shows its cursor) only when it has a cursor of
+// its own; any other lets the mouse through to what lies below it.
+constexpr bool TakesClicks(const TControlDecl& control)
+{
+    return control.Cursor != TCursor::crDefault;
+}
 
 struct TMenuItemDecl {
     const wchar_t* Name;
@@ -174,19 +183,111 @@ private:
 // arguments. A binding that does not fit stops the compiler at the line of
 // the binding, at a call of one of the functions in `wiring_error` below,
 // whose name says what is wrong.
-enum class TEvent { OnCreate, OnActivate, OnCloseQuery, OnClose, OnChange, OnKeyPress, OnClick, OnMouseEnter, OnMouseLeave,
-                    OnKeyDown };
-
-constexpr const wchar_t* EventName(TEvent event)
-{
-    constexpr const wchar_t* names[] = {L"OnCreate", L"OnActivate", L"OnCloseQuery", L"OnClose", L"OnChange",
-                                        L"OnKeyPress", L"OnClick", L"OnMouseEnter", L"OnMouseLeave",
-                                        L"OnKeyDown"};
-    return names[static_cast<int>(event)];
-}
 
 // What a name stands for in a layout.
 enum class TComponentKind { None, Form, MainMenu, MenuItem, Label, ComboBox, GroupBox, Button, StatusBar };
+
+// Sets of component kinds, for the events table.
+constexpr unsigned KindSet(TComponentKind kind) { return 1u << static_cast<unsigned>(kind); }
+constexpr unsigned kByForm = KindSet(TComponentKind::Form);
+constexpr unsigned kByComboBox = KindSet(TComponentKind::ComboBox);
+constexpr unsigned kByClickable =
+    KindSet(TComponentKind::Label) | KindSet(TComponentKind::Button) | KindSet(TComponentKind::MenuItem);
+// The pointer's coming and going is followed for every control, the form
+// included.
+constexpr unsigned kByAnyControl = kByForm | kByComboBox | KindSet(TComponentKind::Label) |
+                                   KindSet(TComponentKind::GroupBox) | KindSet(TComponentKind::Button) |
+                                   KindSet(TComponentKind::StatusBar);
+
+// The events, one line each and nowhere else: the event, the kinds of
+// component that raise it, and the members its handler is kept in (in the
+// first among them of a class the component is). The arguments a handler
+// takes are those of the member's type; the name, the compile-time checks,
+// the bindings' handler types and BindEvents all follow from this table.
+#define VCL_EVENTS(X)                                                  \
+    X(OnCreate, kByForm, &TForm::OnCreate)                             \
+    X(OnActivate, kByForm, &TForm::OnActivate)                         \
+    X(OnCloseQuery, kByForm, &TForm::OnCloseQuery)                     \
+    X(OnClose, kByForm, &TForm::OnClose)                               \
+    X(OnChange, kByComboBox, &TComboBox::OnChange)                     \
+    X(OnKeyPress, kByComboBox, &TComboBox::OnKeyPress)                 \
+    X(OnClick, kByClickable, &TControl::OnClick, &TMenuItem::OnClick) \
+    X(OnMouseEnter, kByAnyControl, &TControl::OnMouseEnter)            \
+    X(OnMouseLeave, kByAnyControl, &TControl::OnMouseLeave)            \
+    X(OnKeyDown, kByForm, &TForm::OnKeyDown)
+
+#define VCL_EVENT_ENUMERATOR(event, raisedBy, ...) event,
+enum class TEvent { VCL_EVENTS(VCL_EVENT_ENUMERATOR) };
+#undef VCL_EVENT_ENUMERATOR
+
+#define VCL_EVENT_NAME(event, raisedBy, ...) L"" #event,
+inline constexpr const wchar_t* kEventNames[] = {VCL_EVENTS(VCL_EVENT_NAME)};
+#undef VCL_EVENT_NAME
+
+constexpr const wchar_t* EventName(TEvent event)
+{
+    return kEventNames[static_cast<std::size_t>(event)];
+}
+
+namespace detail {
+
+// The class a member belongs to, and the arguments after the sender that a
+// handler kept in it takes.
+template <class C, class... A>
+struct TEventMemberOf {
+    using Class = C;
+    template <class F>
+    using Handler = void (F::*)(TObject*, A...);
+};
+template <class C, class... A>
+TEventMemberOf<C, A...> EventMemberOf(std::function<void(TObject*, A...)> C::*);
+template <auto Member>
+using TEventMember = decltype(EventMemberOf(Member));
+
+// The handler type of form class F for an event kept in the members.
+template <class F, auto First, auto...>
+using THandlerFor = typename TEventMember<First>::template Handler<F>;
+
+// A set of types, each once, and the variant of them; TAddTypes adds more
+// to one, leaving out those it has.
+template <class T, class... Ts>
+struct TUniqueTypes {
+    using Variant = std::variant<T, Ts...>;
+    template <class U>
+    using Plus = std::conditional_t<(std::is_same_v<U, T> || ... || std::is_same_v<U, Ts>), TUniqueTypes,
+                                    TUniqueTypes<T, Ts..., U>>;
+};
+template <class Set, class... Us>
+struct TAddTypes {
+    using Type = Set;
+};
+template <class Set, class U, class... Us>
+struct TAddTypes<Set, U, Us...> : TAddTypes<typename Set::template Plus<U>, Us...> {
+};
+
+// The place of T among a variant's types, and whether it is one of them.
+template <class T, class... Ts>
+constexpr std::size_t IndexOf(const std::variant<Ts...>*)
+{
+    std::size_t i = 0;
+    ((std::is_same_v<T, Ts> ? false : (++i, true)) && ...);
+    return i;
+}
+
+template <class T, class... Ts>
+constexpr bool Holds(const std::variant<Ts...>*)
+{
+    return (std::is_same_v<T, Ts> || ...);
+}
+
+} // namespace detail
+
+// Every kind of handler a form class F can have, each once.
+#define VCL_EVENT_HANDLER_TYPE(event, raisedBy, ...) , detail::THandlerFor<F, __VA_ARGS__>
+template <class F>
+using THandler = typename detail::TAddTypes<detail::TUniqueTypes<void (F::*)(TObject*)>
+                                                VCL_EVENTS(VCL_EVENT_HANDLER_TYPE)>::Type::Variant;
+#undef VCL_EVENT_HANDLER_TYPE
 
 constexpr TComponentKind ComponentKind(const TFormDecl& layout, std::wstring_view name)
 {
@@ -211,43 +312,28 @@ constexpr TComponentKind ComponentKind(const TFormDecl& layout, std::wstring_vie
     return TComponentKind::None;
 }
 
-// Whether a component of that kind ever raises the event. The pointer's
-// coming and going is followed for every control, the form included.
+// Whether a component of that kind ever raises the event.
 constexpr bool Raises(TComponentKind kind, TEvent event)
 {
-    const bool control = kind != TComponentKind::None && kind != TComponentKind::MainMenu &&
-                         kind != TComponentKind::MenuItem;
-    switch (event) {
-    case TEvent::OnCreate:
-    case TEvent::OnActivate:
-    case TEvent::OnCloseQuery:
-    case TEvent::OnClose:
-    case TEvent::OnKeyDown:
-        return kind == TComponentKind::Form;
-    case TEvent::OnChange:
-    case TEvent::OnKeyPress:
-        return kind == TComponentKind::ComboBox;
-    case TEvent::OnClick:
-        return kind == TComponentKind::Label || kind == TComponentKind::Button || kind == TComponentKind::MenuItem;
-    case TEvent::OnMouseEnter:
-    case TEvent::OnMouseLeave:
-        return control;
-    }
-    return false;
+#define VCL_EVENT_RAISED_BY(event, raisedBy, ...) raisedBy,
+    constexpr unsigned raisedBy[] = {VCL_EVENTS(VCL_EVENT_RAISED_BY)};
+#undef VCL_EVENT_RAISED_BY
+    return (raisedBy[static_cast<std::size_t>(event)] & KindSet(kind)) != 0;
 }
 
-// The arguments an event's handler takes besides the sender.
-enum class THandlerKind { Notify, KeyPress, CloseQuery, Close, KeyDown };
-
-constexpr THandlerKind HandlerKindOf(TEvent event)
+// Whether the handler `handler` of form class F takes the event's arguments.
+template <class F>
+constexpr bool TakesArgumentsOf(TEvent event, const THandler<F>& handler)
 {
     switch (event) {
-    case TEvent::OnKeyPress: return THandlerKind::KeyPress;
-    case TEvent::OnCloseQuery: return THandlerKind::CloseQuery;
-    case TEvent::OnClose: return THandlerKind::Close;
-    case TEvent::OnKeyDown: return THandlerKind::KeyDown;
-    default: return THandlerKind::Notify;
+#define VCL_EVENT_TAKES(event, raisedBy, ...)                                                                   \
+    case TEvent::event:                                                                                         \
+        return handler.index() == detail::IndexOf<detail::THandlerFor<F, __VA_ARGS__>>(                       \
+                                      static_cast<const THandler<F>*>(nullptr));
+        VCL_EVENTS(VCL_EVENT_TAKES)
+#undef VCL_EVENT_TAKES
     }
+    return false;
 }
 
 // Declared and never defined, and not constexpr: a call of one cannot be
@@ -256,41 +342,29 @@ namespace wiring_error {
 void TheLayoutHasNoComponentOfThisName();
 void ThisKindOfComponentRaisesNoSuchEvent();
 void TheHandlerDoesNotTakeThisEventsArguments();
+// A label lets the mouse through to what lies below it unless it shows a
+// cursor of its own: that is what makes it take clicks.
+void ThisLabelTakesNoClicksWithoutACursorOfItsOwn();
 } // namespace wiring_error
 
-template <class F>
-using THandler = std::variant<void (F::*)(TObject*), void (F::*)(TObject*, wchar_t&), void (F::*)(TObject*, bool&),
-                              void (F::*)(TObject*, TCloseAction&), void (F::*)(TObject*, WORD&, TShiftState)>;
-
 // One binding of the wiring of form class F, whose layout is Layout. A
-// handler with no overload here (any other signature) does not compile
-// either.
+// handler of no event's kind (any other signature) does not compile either.
 template <class F, const TFormDecl& Layout>
 struct TEventBinding {
-    consteval TEventBinding(const wchar_t* component, TEvent event, void (F::*handler)(TObject*))
+    template <class... A>
+        requires(detail::Holds<void (F::*)(TObject*, A...)>(static_cast<const THandler<F>*>(nullptr)))
+    consteval TEventBinding(const wchar_t* component, TEvent event, void (F::*handler)(TObject*, A...))
         : Component(component), Event(event), Handler(handler)
     {
-        Check(THandlerKind::Notify);
-    }
-    consteval TEventBinding(const wchar_t* component, TEvent event, void (F::*handler)(TObject*, wchar_t&))
-        : Component(component), Event(event), Handler(handler)
-    {
-        Check(THandlerKind::KeyPress);
-    }
-    consteval TEventBinding(const wchar_t* component, TEvent event, void (F::*handler)(TObject*, bool&))
-        : Component(component), Event(event), Handler(handler)
-    {
-        Check(THandlerKind::CloseQuery);
-    }
-    consteval TEventBinding(const wchar_t* component, TEvent event, void (F::*handler)(TObject*, TCloseAction&))
-        : Component(component), Event(event), Handler(handler)
-    {
-        Check(THandlerKind::Close);
-    }
-    consteval TEventBinding(const wchar_t* component, TEvent event, void (F::*handler)(TObject*, WORD&, TShiftState))
-        : Component(component), Event(event), Handler(handler)
-    {
-        Check(THandlerKind::KeyDown);
+        const TComponentKind kind = ComponentKind(Layout, Component);
+        if (kind == TComponentKind::None)
+            wiring_error::TheLayoutHasNoComponentOfThisName();
+        if (!Raises(kind, Event))
+            wiring_error::ThisKindOfComponentRaisesNoSuchEvent();
+        if (!TakesArgumentsOf<F>(Event, Handler))
+            wiring_error::TheHandlerDoesNotTakeThisEventsArguments();
+        if (kind == TComponentKind::Label && Event == TEvent::OnClick && !TakesClicks(LabelDecl()))
+            wiring_error::ThisLabelTakesNoClicksWithoutACursorOfItsOwn();
     }
 
     const wchar_t* Component;
@@ -298,15 +372,13 @@ struct TEventBinding {
     THandler<F> Handler;
 
 private:
-    consteval void Check(THandlerKind handler) const
+    consteval const TControlDecl& LabelDecl() const
     {
-        const TComponentKind kind = ComponentKind(Layout, Component);
-        if (kind == TComponentKind::None)
-            wiring_error::TheLayoutHasNoComponentOfThisName();
-        if (!Raises(kind, Event))
-            wiring_error::ThisKindOfComponentRaisesNoSuchEvent();
-        if (HandlerKindOf(Event) != handler)
-            wiring_error::TheHandlerDoesNotTakeThisEventsArguments();
+        const TControlDecl* found = nullptr;
+        for (const TControlDecl& d : Layout.Controls)
+            if (std::wstring_view(Component) == d.Name)
+                found = &d;
+        return *found;
     }
 };
 
@@ -314,6 +386,22 @@ namespace detail {
 // A binding that cannot be made at run time: the form was built from another
 // layout than its wiring was checked against.
 [[noreturn]] void BadBinding(const TForm& form, const wchar_t* component, TEvent event, const wchar_t* reason);
+
+// Keeps the handler in the first of the members that the component has;
+// false when it has none of them.
+template <auto... Members, class F, class H>
+bool KeepHandler(F& form, TComponent& component, H handler)
+{
+    return ([&] {
+        auto* owner = dynamic_cast<typename TEventMember<Members>::Class*>(&component);
+        if (!owner)
+            return false;
+        owner->*Members = [&form, handler](TObject* sender, auto&&... args) {
+            (form.*handler)(sender, std::forward<decltype(args)>(args)...);
+        };
+        return true;
+    }() || ...);
+}
 } // namespace detail
 
 template <class F, const TFormDecl& Layout, std::size_t N>
@@ -323,64 +411,20 @@ void BindEvents(F& form, const TEventBinding<F, Layout> (&table)[N])
         TComponent* c = form.Name() == b.Component ? &form : form.FindComponent(b.Component);
         if (!c)
             detail::BadBinding(form, b.Component, b.Event, L"the form has no component of that name");
-        auto fail = [&] { detail::BadBinding(form, b.Component, b.Event, L"the component raises no such event"); };
-        TNotifyEvent n;
-        if (auto notify = std::get_if<void (F::*)(TObject*)>(&b.Handler))
-            n = [&form, m = *notify](TObject* s) { (form.*m)(s); };
-        auto* control = dynamic_cast<TControl*>(c);
-        auto* combo = dynamic_cast<TComboBox*>(c);
-        auto* item = dynamic_cast<TMenuItem*>(c);
+        bool kept = false;
         switch (b.Event) {
-        case TEvent::OnCreate:
-            if (c != &form) fail();
-            form.OnCreate = n;
-            break;
-        case TEvent::OnActivate:
-            if (c != &form) fail();
-            form.OnActivate = n;
-            break;
-        case TEvent::OnCloseQuery: {
-            if (c != &form) fail();
-            auto m = std::get<void (F::*)(TObject*, bool&)>(b.Handler);
-            form.OnCloseQuery = [&form, m](TObject* s, bool& canClose) { (form.*m)(s, canClose); };
-            break;
+#define VCL_EVENT_BIND(event, raisedBy, ...)                                                                     \
+    case TEvent::event:                                                                                          \
+        kept = detail::KeepHandler<__VA_ARGS__>(form, *c, std::get<detail::THandlerFor<F, __VA_ARGS__>>(b.Handler)); \
+        break;
+            VCL_EVENTS(VCL_EVENT_BIND)
+#undef VCL_EVENT_BIND
         }
-        case TEvent::OnClose: {
-            if (c != &form) fail();
-            auto m = std::get<void (F::*)(TObject*, TCloseAction&)>(b.Handler);
-            form.OnClose = [&form, m](TObject* s, TCloseAction& a) { (form.*m)(s, a); };
-            break;
-        }
-        case TEvent::OnChange:
-            if (!combo) fail();
-            combo->OnChange = n;
-            break;
-        case TEvent::OnKeyPress: {
-            if (!combo) fail();
-            auto m = std::get<void (F::*)(TObject*, wchar_t&)>(b.Handler);
-            combo->OnKeyPress = [&form, m](TObject* s, wchar_t& k) { (form.*m)(s, k); };
-            break;
-        }
-        case TEvent::OnClick:
-            if (!control && !item) fail();
-            (item ? item->OnClick : control->OnClick) = n;
-            break;
-        case TEvent::OnMouseEnter:
-            if (!control) fail();
-            control->OnMouseEnter = n;
-            break;
-        case TEvent::OnMouseLeave:
-            if (!control) fail();
-            control->OnMouseLeave = n;
-            break;
-        case TEvent::OnKeyDown: {
-            if (c != &form) fail();
-            auto m = std::get<void (F::*)(TObject*, WORD&, TShiftState)>(b.Handler);
-            form.OnKeyDown = [&form, m](TObject* s, WORD& k, TShiftState shift) { (form.*m)(s, k, shift); };
-            break;
-        }
-        }
+        if (!kept)
+            detail::BadBinding(form, b.Component, b.Event, L"the component raises no such event");
     }
 }
+
+#undef VCL_EVENTS
 
 } // namespace vcl

@@ -6,16 +6,10 @@
 // one Windows version to the next. This one changes nothing but the values it
 // writes and works the same everywhere.
 //
-// The file is text in one of these encodings, which a write keeps:
-//   - ANSI (the Windows ANSI code page), the default and what a new file gets;
-//     a UTF-8 byte-order mark at the start is skipped and kept, and the rest
-//     is read as ANSI (the names and numbers a program stores are ASCII);
-//   - UTF-16 with its byte-order mark, little-endian (as Notepad and Windows
-//     save "Unicode" files) or big-endian.
-// Lines may end in CR LF, LF or CR. A section starts with a line "[name]"; an
-// entry is a line "key=value". Section and key names are matched without
-// regard to case; the first matching section, and in it the first matching
-// key, wins.
+// TIniFile is the policy: when a read or a write waits, gives up or refuses.
+// The text of the file (its encodings, lines, sections and keys) is
+// IniText.h's; taking turns and pacing the tries, FileLock.h's; replacing the
+// file in one step, with what it keeps of the old one, FileReplace.h's.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "IniText.h"
 #include "SysUtils.h"
 
 namespace vcl {
@@ -41,7 +36,7 @@ public:
     // fail and leave it alone), so a huge file never costs more memory. A
     // write that would make the file larger fails the same way, so no write
     // ever leaves a file that the next read refuses.
-    static constexpr std::uint64_t MaxFileSize = 4 * 1024 * 1024;
+    static constexpr std::uint64_t MaxFileSize = ini_text::MaxFileSize;
 
     // How long a read or a write waits, in all, for its turn (a write of
     // ours takes milliseconds; one that holds the file longer is stuck) and
@@ -50,10 +45,7 @@ public:
     static constexpr DWORD DefaultReadWaitMs = 1000;
     static constexpr DWORD DefaultWriteWaitMs = 2000;
 
-    struct IntegerEntry {
-        std::wstring Ident;
-        std::int32_t Value;
-    };
+    using IntegerEntry = IniIntegerEntry;
 
     // Only remembers the path: no file is opened or created here, and none is
     // held open between calls.
@@ -108,7 +100,9 @@ public:
     //     tool, a sync client, a virus scanner, an editor): a read or a
     //     replacement that it refuses is tried again after short pauses,
     //     each try taking its turn anew, so that no turn is kept through the
-    //     pauses.
+    //     pauses. A replacement refused so is tried again with the
+    //     temporary file already written, while the file it was made from
+    //     is unchanged.
     //   - A read waits at most ReadWaitMs in all, turns and pauses together;
     //     past it a read that still waits for its turn goes ahead all the
     //     same, and one still refused gives the defaults. A write waits at
@@ -121,13 +115,16 @@ public:
     //     Temporary files of that form left by a write that was cut short are
     //     removed by the next write.
     //   - The new file takes over the old one's hidden, system and
-    //     not-indexed attributes and its access list. A symbolic link is
+    //     not-indexed attributes and who may read and change it (its access
+    //     list; under Wine, its host permission bits). A symbolic link is
     //     followed: the file it points to is replaced, its temporary file
     //     beside it, and the link stays. A hard link comes apart: its other
     //     names keep the old file.
     //   - A file that exists but cannot be read is never overwritten, nor
     //     is a read-only one (the user's way of keeping it as it is).
     //   - When the content would not change, the file is not touched.
+    //   - The file and its temporary file are used by their extended-length
+    //     paths ("\\?\"), so a folder of any length will do.
     DWORD ReadWaitMs = DefaultReadWaitMs;
     DWORD WriteWaitMs = DefaultWriteWaitMs;
 

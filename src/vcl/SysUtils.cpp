@@ -73,6 +73,69 @@ std::string ToUtf8(std::wstring_view text)
     return out;
 }
 
+namespace {
+
+void AppendWide(std::wstring& out, char32_t c)
+{
+    if (sizeof(wchar_t) == 2 && c >= 0x10000) {
+        c -= 0x10000;
+        out += static_cast<wchar_t>(0xD800 + (c >> 10));
+        out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+    } else {
+        out += static_cast<wchar_t>(c);
+    }
+}
+
+} // namespace
+
+std::wstring FromUtf8(std::string_view text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i++]);
+        if (lead < 0x80) {
+            out += static_cast<wchar_t>(lead);
+            continue;
+        }
+        // The length of the sequence and the range its second byte must lie
+        // in, which excludes overlong forms, surrogates and codes past
+        // U+10FFFF.
+        int more = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        char32_t c = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            c = lead & 0x0F;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            c = lead & 0x07;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            out += static_cast<wchar_t>(kReplacement);
+            continue;
+        }
+        bool whole = true;
+        for (int k = 0; k < more; ++k, low = 0x80, high = 0xBF) {
+            if (i >= text.size() || static_cast<unsigned char>(text[i]) < low ||
+                static_cast<unsigned char>(text[i]) > high) {
+                whole = false;
+                break;
+            }
+            c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+        }
+        AppendWide(out, whole ? c : kReplacement);
+    }
+    return out;
+}
+
 bool TryParseInteger(std::string_view text, std::int32_t& value)
 {
     std::size_t i = 0;

@@ -1,4 +1,5 @@
-// Text rules of the component layer: the base error class, reading an integer
+// Text rules of the component layer: the base error class, the one converter
+// between UTF-8 and wide text, reading an integer
 // from settings text, cutting a path to its directory and splitting a command
 // line into arguments.
 //
@@ -31,6 +32,12 @@ private:
 // UTF-8 form of a UTF-16 (Windows) or UTF-32 (other hosts) text; anything
 // that is not a valid character (a lone surrogate) becomes U+FFFD.
 std::string ToUtf8(std::wstring_view text);
+
+// Wide (UTF-16 or UTF-32) form of a UTF-8 text; each maximal part of a byte
+// sequence that cannot begin a valid character (a stray continuation byte, a
+// sequence cut short, an overlong form, a surrogate or a code past U+10FFFF)
+// becomes one U+FFFD, as Windows' own conversion does.
+std::wstring FromUtf8(std::string_view text);
 
 // Reads `text` as a signed 32-bit integer. On success stores it in `value` and
 // returns true; otherwise leaves `value` alone and returns false.

@@ -1,5 +1,5 @@
 // Event wiring that must not compile. Compiled once for each case in
-// compile_cases.cmake, with WIRING_CASE set to the case's number; case 0 is
+// cases.cmake, with WIRING_CASE set to the case's number; case 0 is
 // wiring that fits, and must compile, so that the other cases fail for
 // their own binding and for nothing else.
 #include "Forms.h"
@@ -12,6 +12,8 @@ constexpr vcl::TControlDecl kControls[] = {
      .Cursor = vcl::TCursor::crHandPoint},
     {.Kind = vcl::TControlKind::ComboBox, .Name = L"ComboBox1", .Parent = nullptr, .Bounds = {8, 32, 80, 24}},
     {.Kind = vcl::TControlKind::GroupBox, .Name = L"GroupBox1", .Parent = nullptr, .Bounds = {8, 64, 80, 24}},
+    // A plain label: no cursor of its own, so the mouse goes through it.
+    {.Kind = vcl::TControlKind::Label, .Name = L"Label2", .Parent = nullptr, .Bounds = {8, 96, 40, 16}},
 };
 constexpr vcl::TMenuItemDecl kMenu[] = {{L"Info1", L"Info", L""}};
 constexpr vcl::TFormDecl kLayout{
@@ -36,6 +38,7 @@ public:
     void KeyPressed(vcl::TObject*, wchar_t&) {}
     void Closing(vcl::TObject*, bool&) {}
     void Closed(vcl::TObject*, vcl::TCloseAction&) {}
+    void KeyDown(vcl::TObject*, WORD&, vcl::TShiftState) {}
     void Counted(int) {}
 };
 
@@ -52,6 +55,8 @@ constexpr Binding kEvents[] = {
     {L"Label1", TEvent::OnClick, &TForm1::Clicked},
     {L"GroupBox1", TEvent::OnMouseEnter, &TForm1::Clicked},
     {L"Info1", TEvent::OnClick, &TForm1::Clicked},
+    {L"Form1", TEvent::OnKeyDown, &TForm1::KeyDown},
+    {L"Label2", TEvent::OnMouseLeave, &TForm1::Clicked},
 #if WIRING_CASE == 1
     {L"Label9", TEvent::OnClick, &TForm1::Clicked}, // no such name
 #elif WIRING_CASE == 2
@@ -64,6 +69,8 @@ constexpr Binding kEvents[] = {
     {L"Form1", TEvent::OnCloseQuery, &TForm1::Closed}, // a close handler for the close query
 #elif WIRING_CASE == 6
     {L"Label1", TEvent::OnClick, &TForm1::Counted}, // no handler of any event
+#elif WIRING_CASE == 7
+    {L"Label2", TEvent::OnClick, &TForm1::Clicked}, // a label the mouse goes through
 #endif
 };
 

@@ -1,0 +1,55 @@
+cmake_minimum_required(VERSION 3.25)
+# Compiles SOURCE (wiring_cases.cpp) with CXX and FLAGS (comma-separated) for
+# case CASE of cases.cmake, WIRING_CASE set to its number, and checks that
+# case 0 compiles and that every other case stops the compiler for its own
+# reason: the diagnostic names the function in vcl::wiring_error that says
+# what is wrong, or, for a handler of no event at all, the binding type it
+# does not convert to.
+string(REPLACE "," ";" flags "${FLAGS}")
+include(${CMAKE_CURRENT_LIST_DIR}/cases.cmake)
+
+set(found FALSE)
+foreach(case IN LISTS wiring_cases)
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 n)
+    if(n STREQUAL "${CASE}")
+        set(number ${n})
+        list(GET fields 1 what)
+        list(GET fields 2 reason)
+        set(found TRUE)
+    endif()
+endforeach()
+if(NOT found)
+    message(FATAL_ERROR "No wiring case ${CASE} in cases.cmake")
+endif()
+
+execute_process(COMMAND ${CXX} ${flags} -DWIRING_CASE=${number} ${SOURCE}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(reason STREQUAL "")
+    set(expected "compiles")
+else()
+    set(expected "stops at ${reason}")
+endif()
+if(rc EQUAL 0)
+    set(actual "compiles")
+else()
+    # The first error line, or the reason when an error line names it.
+    string(REGEX MATCH "error:[^\n]*" first "${out}")
+    set(actual "stops at (${first})")
+    if(NOT reason STREQUAL "")
+        string(REGEX MATCH "error:[^\n]*${reason}" named "${out}")
+        if(named)
+            set(actual "stops at ${reason}")
+        endif()
+    endif()
+endif()
+message(STATUS "case ${number}, ${what}: expected ${expected}, actual ${actual}")
+if(NOT actual STREQUAL expected)
+    set(failure "Event wiring that should (not) compile:\n  case ${number}, ${what}: expected ${expected}, actual ${actual}")
+    if(rc EQUAL 0)
+        string(APPEND failure " (the binding compiled)")
+    else()
+        string(APPEND failure "\n${out}")
+    endif()
+    message(FATAL_ERROR "${failure}")
+endif()
