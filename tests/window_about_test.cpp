@@ -552,6 +552,14 @@ const Closer kClosers[] = {
          PressKey(VK_F4);
          SendKey(VK_MENU, false);
      }},
+    // Esc closes it as OK does, as it closes any Windows dialog.
+    {"Esc pressed", [] { PressKey(VK_ESCAPE); }},
+    {"Esc as the key reaches the focused button, whatever the keyboard",
+     [] {
+         PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+         PostMessageW(GetFocus(), WM_CHAR, 0x1B, 0x00010001);
+         PostMessageW(GetFocus(), WM_KEYUP, VK_ESCAPE, 0xC0010001);
+     }},
 };
 
 void PrintTo(const Closer& c, std::ostream* os)
@@ -613,24 +621,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, AboutClosing, ::testing::ValuesIn(kClosers), [](c
             name += *p;
     return name;
 });
-
-TEST_F(AboutDialog, EscapeLeavesTheDialogOpen)
-{
-    bool openAfterEscape = false;
-    const TModalResult result = ShowModalWhile({[] {
-        PressKey(VK_ESCAPE);
-        // And as the key reaches the focused button, whatever the keyboard.
-        PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-        PostMessageW(GetFocus(), WM_CHAR, 0x1B, 0x00010001);
-        PostMessageW(GetFocus(), WM_KEYUP, VK_ESCAPE, 0xC0010001);
-    }, [&] {
-        openAfterEscape = IsWindowVisible(frmAbout->Handle()) != FALSE;
-        PostMessageW(frmAbout->Button1->Handle(), BM_CLICK, 0, 0);
-    }});
-    EXPECT_TRUE(openAfterEscape) << "Escape must not close the dialog";
-    EXPECT_EQ(result, vcl::mrCancel);
-    EXPECT_TRUE(platform.Calls.empty());
-}
 
 // ------------------------------------------------------------- placement
 
@@ -801,5 +791,249 @@ INSTANTIATE_TEST_SUITE_P(Looks, AboutSeparator,
                          ::testing::Values(SeparatorCase{"Classic96", 96, false}, SeparatorCase{"Classic144", 144, false},
                                            SeparatorCase{"Themed96", 96, true}, SeparatorCase{"Themed144", 144, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// ------------------------------------------------------------- keyboard
+
+// The screen's pixels of a control as the user sees them.
+std::vector<DWORD> PixelsOf(HWND hwnd)
+{
+    return test_process::ScreenPixels(WindowRect(hwnd));
+}
+
+// Where two pictures of the same control differ: "none", or how many pixels
+// and how many of them lie off its outer edge (a focus rectangle changes
+// only the edge).
+struct Change {
+    int Pixels = 0;
+    int OffTheEdge = 0;
+};
+
+Change ChangeOf(HWND hwnd, const std::vector<DWORD>& before, const std::vector<DWORD>& after)
+{
+    const RECT r = WindowRect(hwnd);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    Change change;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * width + x);
+            if (i >= before.size() || i >= after.size() || before[i] == after[i])
+                continue;
+            ++change.Pixels;
+            if (x != 0 && y != 0 && x != width - 1 && y != height - 1)
+                ++change.OffTheEdge;
+        }
+    return change;
+}
+
+// Tab walks from OK to the mail link, the home-page link and back to OK
+// (Shift+Tab the other way); the link with the focus shows a focus
+// rectangle on its edge and nothing else changes on it; Enter or Space on
+// it opens its link, and Esc still closes the dialog from there.
+TEST_F(AboutDialog, TabReachesEachLinkAfterOkShowsItsFocusAndEnterOrSpaceOpensIt)
+{
+    vcl::Application->SetTitle(L"Tee kaja");
+    const HWND ok = frmAbout->Button1->Handle();
+    const HWND mail = frmAbout->Label7->Handle();
+    const HWND web = frmAbout->Label15->Handle();
+    auto name = [&](HWND w) -> std::string {
+        return w == ok ? "OK" : w == mail ? "Label7, the e-mail address" : w == web ? "Label15, the home page"
+                                                                                    : "another window";
+    };
+    struct Step {
+        const char* Keys;
+        std::vector<WORD> Chord;
+        HWND Focus;        // after the keys
+        std::wstring Link; // handed to the shell, or none
+        int Show;
+    };
+    const std::vector<WORD> tab{VK_TAB}, back{VK_SHIFT, VK_TAB}, enter{VK_RETURN}, space{VK_SPACE};
+    const Step steps[] = {
+        {"Tab", tab, mail, L"", 0},
+        {"Enter", enter, mail, MailLink(L"Tee kaja"), SW_SHOWNORMAL},
+        {"Space", space, mail, MailLink(L"Tee kaja"), SW_SHOWNORMAL},
+        {"Tab", tab, web, L"", 0},
+        {"Enter", enter, web, WebLink(L"Tee kaja"), SW_SHOWMAXIMIZED},
+        {"Space", space, web, WebLink(L"Tee kaja"), SW_SHOWMAXIMIZED},
+        {"Tab", tab, ok, L"", 0},
+        {"Shift+Tab", back, web, L"", 0},
+        {"Shift+Tab", back, mail, L"", 0},
+        {"Shift+Tab", back, ok, L"", 0},
+        {"Tab", tab, mail, L"", 0},
+    };
+    HWND focusAtOpen = nullptr;
+    bool openAfterSteps = false;
+
+    const TModalResult result = ShowModalWhile({[&] {
+        focusAtOpen = GetFocus();
+        const std::vector<DWORD> plainMail = PixelsOf(mail);
+        const std::vector<DWORD> plainWeb = PixelsOf(web);
+        for (std::size_t n = 0; n < std::size(steps); ++n) {
+            const Step& step = steps[n];
+            SCOPED_TRACE("step " + std::to_string(n + 1) + ": " + step.Keys + " to " + name(step.Focus));
+            const std::size_t before = platform.Calls.size();
+            const std::size_t expectedCalls = before + (step.Link.empty() ? 0 : 1);
+            test_gui::Chord(step.Chord);
+            EXPECT_TRUE(PumpUntil([&] { return GetFocus() == step.Focus && platform.Calls.size() >= expectedCalls; }))
+                << "the focus never came to " << name(step.Focus) << " with " << expectedCalls << " hand-overs";
+            EXPECT_EQ(name(GetFocus()), name(step.Focus)) << "the focus";
+            ASSERT_EQ(platform.Calls.size(), expectedCalls) << "hand-overs to the shell";
+            if (!step.Link.empty())
+                ExpectShellCall(platform.Calls.back(), step.Link, step.Show, step.Keys);
+            // Once painted: the focus rectangle on the edge of the focused
+            // link, and nothing on the other.
+            for (const auto& [link, plain] : {std::pair{mail, &plainMail}, std::pair{web, &plainWeb}}) {
+                const bool focused = link == step.Focus;
+                EXPECT_TRUE(PumpUntil([&] { return (ChangeOf(link, *plain, PixelsOf(link)).Pixels > 0) == focused; }))
+                    << name(link) << (focused ? ": no focus rectangle came" : ": its focus rectangle stayed");
+                const Change change = ChangeOf(link, *plain, PixelsOf(link));
+                EXPECT_EQ(change.Pixels > 0, focused)
+                    << name(link) << ": " << change.Pixels << " pixels changed, expected "
+                    << (focused ? "a focus rectangle" : "none");
+                EXPECT_EQ(change.OffTheEdge, 0) << name(link) << ": pixels changed inside the edge";
+            }
+            EXPECT_PRED_FORMAT2(HasLook, frmAbout->Label7, kNormal) << "the focus is no hover";
+            EXPECT_PRED_FORMAT2(HasLook, frmAbout->Label15, kNormal) << "the focus is no hover";
+        }
+        openAfterSteps = IsWindowVisible(frmAbout->Handle()) != FALSE;
+    }, [] { PressKey(VK_ESCAPE); }});
+
+    EXPECT_EQ(name(focusAtOpen), "OK") << "the focus when the dialog opens";
+    EXPECT_TRUE(openAfterSteps) << "the links leave the dialog open";
+    EXPECT_EQ(result, vcl::mrCancel) << "Esc from a link closes the dialog as OK does";
+    EXPECT_FALSE(IsWindowVisible(frmAbout->Handle()));
+}
+
+// ------------------------------------------------------ hover on screen
+
+// RGB(0, 0, 157), a link's colour under the pointer, as a screen pixel.
+constexpr DWORD kLitPixel = 0x00009D;
+
+// How many pixels of the label show the lit colour, and the most in one row
+// (its underline spans the text).
+struct LitPixels {
+    int All = 0;
+    int MostInARow = 0;
+    int Width = 0;
+};
+
+LitPixels LitPixelsOf(vcl::TLabel* label)
+{
+    const RECT r = WindowRect(label->Handle());
+    const std::vector<DWORD> pixels = test_process::ScreenPixels(r);
+    LitPixels lit;
+    lit.Width = r.right - r.left;
+    for (int y = 0; y < r.bottom - r.top; ++y) {
+        int row = 0;
+        for (int x = 0; x < lit.Width; ++x)
+            row += pixels[static_cast<std::size_t>(y * lit.Width + x)] == kLitPixel ? 1 : 0;
+        lit.All += row;
+        lit.MostInARow = std::max(lit.MostInARow, row);
+    }
+    return lit;
+}
+
+bool ShowsLit(const LitPixels& lit)
+{
+    return lit.MostInARow * 2 >= lit.Width;
+}
+
+// What the user sees, not only what the font says: each address is painted
+// again in its lit colour, underlined, as the pointer comes onto it, and
+// plain once it leaves, with nothing else repainting it meanwhile.
+TEST_F(AboutDialog, AddressesArePaintedLitUnderThePointerAndPlainOnceItLeaves)
+{
+    const POINT background = CentreOf(frmAbout->Label5->Handle()); // a plain heading
+    ShowModalWhile([&] {
+        for (vcl::TLabel* label : {frmAbout->Label7, frmAbout->Label15}) {
+            SCOPED_TRACE(Utf8(label->Name()));
+            const LitPixels before = LitPixelsOf(label);
+            EXPECT_EQ(before.All, 0) << "lit pixels before the pointer came";
+
+            MoveMouseTo(CentreOf(label->Handle()));
+            EXPECT_TRUE(PumpUntil([&] { return LookOf(label).Color == kLit.Color && ShowsLit(LitPixelsOf(label)); }))
+                << "never painted lit with the pointer on it";
+            const LitPixels on = LitPixelsOf(label);
+            EXPECT_TRUE(ShowsLit(on)) << "pointer on it: at most " << on.MostInARow << " lit pixels in a row of "
+                                      << on.Width << " (an underline spans at least half), " << on.All << " in all";
+
+            MoveMouseTo(background);
+            EXPECT_TRUE(PumpUntil([&] { return LookOf(label).Color == kNormal.Color && LitPixelsOf(label).All == 0; }))
+                << "never painted plain again once the pointer left";
+            const LitPixels off = LitPixelsOf(label);
+            EXPECT_EQ(off.All, 0) << "pointer moved off: lit pixels left, at most " << off.MostInARow << " in a row";
+        }
+        PostMessageW(frmAbout->Button1->Handle(), BM_CLICK, 0, 0);
+    });
+}
+
+// ------------------------------------------------- a monitor unplugged
+
+// A dialog left where no monitor is any more (the one it was on was
+// unplugged while it was closed) comes back centred on the main window, as
+// at its first showing, instead of opening out of sight.
+TEST_F(AboutDialog, ADialogLeftOnAMonitorThatIsGoneComesBackOnTheMainWindow)
+{
+    const HWND main = Form1->Handle();
+    const HWND dlg = frmAbout->Handle();
+    SetWindowPos(main, nullptr, 401, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ASSERT_EQ(WindowRect(main).left, 401) << "the main window could not be moved there";
+    // Opens the dialog, notes where it is, and closes it with OK.
+    auto opensAt = [&] {
+        RECT r{};
+        const TModalResult result = ShowModalWhile([&] {
+            r = WindowRect(dlg);
+            PostMessageW(frmAbout->Button1->Handle(), BM_CLICK, 0, 0);
+        });
+        EXPECT_EQ(result, vcl::mrCancel);
+        return POINT{r.left, r.top};
+    };
+    const POINT first = opensAt();
+
+    const struct {
+        const char* What;
+        POINT LeftAt;
+        bool Kept;
+    } cases[] = {
+        {"left on the screen", {123, 77}, true},
+        {"left partly off the screen", {-100, 40}, true},
+        {"left where no monitor is", {-5000, -4000}, false},
+        {"left far right of every monitor", {GetSystemMetrics(SM_CXVIRTUALSCREEN) + 500, 100}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SetWindowPos(dlg, nullptr, c.LeftAt.x, c.LeftAt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT left = WindowRect(dlg);
+        ASSERT_EQ(Describe({left.left, left.top}), Describe(c.LeftAt)) << "the closed dialog could not be put there";
+        const POINT shown = opensAt();
+        const POINT expected = c.Kept ? c.LeftAt : first;
+        EXPECT_EQ(Describe(shown), Describe(expected))
+            << (c.Kept ? "shown again where it was left" : "brought back centred on the main window");
+    }
+    EXPECT_EQ(mainActivations, 0);
+}
+
+// ----------------------------------------------------------------- version
+
+// The version the dialog names is the one the program file carries.
+TEST_F(AboutDialog, NamesTheVersionOfTheProgramFile)
+{
+    // The build's path, on the drive Wine maps the root of the host to.
+    std::wstring program = L"Z:" RANVIK_EXE;
+    std::replace(program.begin(), program.end(), L'/', L'\\');
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+    ASSERT_NE(size, 0u) << "no version resource in " << RANVIK_EXE;
+    std::vector<BYTE> block(size);
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, block.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    const std::wstring expected = L"Versioon " + std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." +
+                                  std::to_wstring(LOWORD(fixed->dwFileVersionMS));
+    EXPECT_EQ(WindowText(frmAbout->Label4->Handle()), expected)
+        << "shown \"" << Utf8(WindowText(frmAbout->Label4->Handle())) << "\", the file's version is \""
+        << Utf8(expected) << "\"";
+}
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Platform.h"
+#include "ProgramVersion.h"
 
 using namespace vcl;
 
@@ -19,7 +20,8 @@ constexpr auto Label = TControlKind::Label;
 constexpr auto Hand = TCursor::crHandPoint;
 
 // Three columns: headings at x 16, values and sub-headings at 112, and in the
-// makers' block the values behind the sub-headings at 160.
+// makers' block the values behind the sub-headings at 160. The tab order
+// runs from OK (which has the focus when the dialog opens) to the two links.
 constexpr TControlDecl kControls[] = {
     {.Kind = TControlKind::Button, .Name = L"Button1", .Parent = nullptr, .Bounds = {138, 294, 89, 25},
      .Caption = L"OK", .Font = &kButtonFont, .Hint = L"Tagasi", .TabStop = true, .ShowHint = true, .Cursor = Hand},
@@ -27,14 +29,14 @@ constexpr TControlDecl kControls[] = {
     {.Kind = Label, .Name = L"Label1", .Parent = nullptr, .Bounds = {16, 16, 64, 15}, .Caption = L"Programm:", .Font = &kHeading},
     {.Kind = Label, .Name = L"Label2", .Parent = nullptr, .Bounds = {112, 16, 156, 15}, .Caption = L"Teekaja", .Font = &kText},
     {.Kind = Label, .Name = L"Label3", .Parent = nullptr, .Bounds = {16, 48, 54, 15}, .Caption = L"Versioon:", .Font = &kHeading},
-    {.Kind = Label, .Name = L"Label4", .Parent = nullptr, .Bounds = {112, 48, 69, 15}, .Caption = L"Versioon 2.0", .Font = &kText},
+    {.Kind = Label, .Name = L"Label4", .Parent = nullptr, .Bounds = {112, 48, 69, 15}, .Caption = L"Versioon " TEEKAJA_VERSION_SHORT, .Font = &kText},
     {.Kind = Label, .Name = L"Label5", .Parent = nullptr, .Bounds = {16, 80, 34, 15}, .Caption = L"Autor:", .Font = &kHeading},
     {.Kind = Label, .Name = L"Label19", .Parent = nullptr, .Bounds = {112, 80, 27, 15}, .Caption = L"nimi:", .Font = &kText},
     {.Kind = Label, .Name = L"Label6", .Parent = nullptr, .Bounds = {160, 80, 93, 15}, .Caption = about::Maker, .Font = &kText},
     {.Kind = Label, .Name = L"Label16", .Parent = nullptr, .Bounds = {112, 96, 38, 15}, .Caption = L"e-mail:", .Font = &kText, .Cursor = Hand},
-    {.Kind = Label, .Name = L"Label7", .Parent = nullptr, .Bounds = {160, 96, 111, 15}, .Caption = about::Email, .Font = &kText, .Cursor = Hand},
+    {.Kind = Label, .Name = L"Label7", .Parent = nullptr, .Bounds = {160, 96, 111, 15}, .Caption = about::Email, .Font = &kText, .TabStop = true, .Cursor = Hand},
     {.Kind = Label, .Name = L"Label17", .Parent = nullptr, .Bounds = {112, 112, 30, 15}, .Caption = L"www:", .Font = &kText, .Cursor = Hand},
-    {.Kind = Label, .Name = L"Label15", .Parent = nullptr, .Bounds = {160, 112, 138, 15}, .Caption = about::HomePage, .Font = &kText, .Cursor = Hand},
+    {.Kind = Label, .Name = L"Label15", .Parent = nullptr, .Bounds = {160, 112, 138, 15}, .Caption = about::HomePage, .Font = &kText, .TabStop = true, .Cursor = Hand},
     {.Kind = Label, .Name = L"Label18", .Parent = nullptr, .Bounds = {112, 128, 40, 15}, .Caption = L"telefon:", .Font = &kText},
     {.Kind = Label, .Name = L"Label8", .Parent = nullptr, .Bounds = {160, 128, 90, 15}, .Caption = about::Phone, .Font = &kText},
     {.Kind = Label, .Name = L"Label9", .Parent = nullptr, .Bounds = {16, 160, 57, 15}, .Caption = L"Autori\u00f5igus:", .Font = &kHeading},

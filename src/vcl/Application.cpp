@@ -218,6 +218,17 @@ bool TApplication::PreTranslate(MSG& msg)
                 return true;
         }
     }
+    // Esc closes a modal form, as Windows dialogs close on it (its Cancel),
+    // unless it closes an open drop-down list of the form first.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+        TControl* c = TControl::FromHandle(msg.hwnd);
+        TForm* form = c ? c->Form() : nullptr;
+        const auto* list = dynamic_cast<TComboBox*>(c);
+        if (form && form->IsModal() && !(list && SendMessageW(msg.hwnd, CB_GETDROPPEDSTATE, 0, 0))) {
+            Guarded([form] { form->Close(); });
+            return true;
+        }
+    }
     // Tab and Shift+Tab walk the form's tab order, as SelectNext does.
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
         GetKeyState(VK_MENU) >= 0) {

@@ -1,5 +1,6 @@
 #include "Clipbrd.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Handles.h"
@@ -12,7 +13,18 @@ namespace {
 // The clipboard opened by OpenClipboard for one scope, and closed again.
 class OpenedClipboard {
 public:
-    explicit OpenedClipboard(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
+    // Tries until the clipboard is had or `patienceMs` have passed.
+    OpenedClipboard(HWND owner, DWORD patienceMs) : open_(OpenClipboard(owner) != FALSE)
+    {
+        const ULONGLONG start = GetTickCount64();
+        while (!open_) {
+            const ULONGLONG waited = GetTickCount64() - start;
+            if (waited >= patienceMs)
+                break;
+            Sleep(static_cast<DWORD>(std::min<ULONGLONG>(kClipboardRetryMs, patienceMs - waited)));
+            open_ = OpenClipboard(owner) != FALSE;
+        }
+    }
     ~OpenedClipboard()
     {
         if (open_)
@@ -28,7 +40,7 @@ private:
 
 } // namespace
 
-void SetClipboardText(HWND owner, const std::wstring& text)
+void SetClipboardText(HWND owner, const std::wstring& text, DWORD patienceMs)
 {
     const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
     GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
@@ -40,7 +52,7 @@ void SetClipboardText(HWND owner, const std::wstring& text)
     std::memcpy(data, text.c_str(), bytes);
     GlobalUnlock(memory.Get());
 
-    const OpenedClipboard clipboard(owner);
+    const OpenedClipboard clipboard(owner, patienceMs);
     if (!clipboard.Open())
         throw Exception(L"Cannot open clipboard");
     if (!EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, memory.Get()))

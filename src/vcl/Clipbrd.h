@@ -11,8 +11,13 @@ namespace vcl {
 // whatever was there, so that every letter survives whatever the code page
 // of the program that pastes it; the system offers it in the 8-bit forms
 // too. `owner` owns the clipboard from then on (a window is needed: without
-// one the system takes no data). Throws Exception when the clipboard cannot
-// be had (another program holds it open) or the text cannot be put there.
-void SetClipboardText(HWND owner, const std::wstring& text);
+// one the system takes no data). Clipboard managers and remote-desktop
+// clients open the clipboard for a moment after each change: while another
+// program has it open, the copy tries again every kClipboardRetryMs for up
+// to `patienceMs`. Throws Exception when the clipboard cannot be had by then
+// or the text cannot be put there.
+constexpr DWORD kClipboardPatienceMs = 500;
+constexpr DWORD kClipboardRetryMs = 15;
+void SetClipboardText(HWND owner, const std::wstring& text, DWORD patienceMs = kClipboardPatienceMs);
 
 } // namespace vcl

@@ -368,7 +368,9 @@ void TLabel::CreateHandle()
     const SIZE size = TextSize();
     // Without SS_NOTIFY a static lets the mouse through to what lies below,
     // as a plain label should; a clickable one needs the clicks and cursor.
-    CreateChild(WC_STATICW, SS_LEFT | SS_NOPREFIX | (transparentToMouse_ ? 0 : SS_NOTIFY), 0, size.cx, size.cy);
+    CreateChild(WC_STATICW,
+                SS_LEFT | SS_NOPREFIX | (transparentToMouse_ ? 0 : SS_NOTIFY) | (TabStop ? WS_TABSTOP : 0), 0,
+                size.cx, size.cy);
 }
 
 void TLabel::SetCaption(const std::wstring& caption)
@@ -387,8 +389,45 @@ void TLabel::SetCaption(const std::wstring& caption)
 
 void TLabel::ApplyDpi(UINT dpi)
 {
-    TControl::ApplyDpi(dpi);
+    TWinControl::ApplyDpi(dpi);
     AdjustSize();
+}
+
+LRESULT TLabel::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (!TabStop)
+        return TWinControl::WndProc(msg, wParam, lParam);
+    switch (msg) {
+    case WM_KEYDOWN:
+        // Enter or Space opens a link, once for each press (not again while
+        // the key repeats).
+        if ((wParam == VK_RETURN || wParam == VK_SPACE) && !(lParam & (1 << 30))) {
+            Click();
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        // The system's static control draws no focus: it is drawn over the
+        // text after each painting while the label has the focus.
+        const LRESULT r = TWinControl::WndProc(msg, wParam, lParam);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        return r;
+    }
+    case WM_PAINT: {
+        const LRESULT r = TWinControl::WndProc(msg, wParam, lParam);
+        if (GetFocus() == hwnd_) {
+            RECT rc{};
+            GetClientRect(hwnd_, &rc);
+            const WindowDC dc(hwnd_);
+            DrawFocusRect(dc.Get(), &rc);
+        }
+        return r;
+    }
+    default:
+        break;
+    }
+    return TWinControl::WndProc(msg, wParam, lParam);
 }
 
 void TLabel::FontChanged()

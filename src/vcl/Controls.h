@@ -111,7 +111,7 @@ public:
     bool Enabled() const;
 
     // Whether the control takes part in keyboard focus and the tab order.
-    // Labels are windows too, but never focusable.
+    // Labels are windows too, but focusable only as tab stops (links).
     virtual bool IsWindowedControl() const { return false; }
 
     // Puts the control at its bounds for `dpi` and gives it its font.
@@ -199,11 +199,15 @@ private:
 };
 
 // Static text that sizes itself to its caption (or, word-wrapped, keeps its
-// width and takes the height of the wrapped text).
-class TLabel : public TControl {
+// width and takes the height of the wrapped text). A label that is a tab stop
+// (a link) takes the focus from the keyboard: it shows a focus rectangle
+// round its text then, and Enter or Space clicks it.
+class TLabel : public TWinControl {
 public:
     TLabel(std::wstring name, TForm* form, TWinControl* parent, bool wordWrap, bool transparentToMouse)
-        : TControl(std::move(name), form, parent), wordWrap_(wordWrap), transparentToMouse_(transparentToMouse) {}
+        : TWinControl(std::move(name), form, parent), wordWrap_(wordWrap), transparentToMouse_(transparentToMouse) {}
+    // Only a tab stop takes part in the focus and the tab order.
+    bool IsWindowedControl() const override { return TabStop; }
     void SetCaption(const std::wstring& caption) override;
     void ApplyDpi(UINT dpi) override;
     LRESULT CtlColor(HDC dc) override;
@@ -212,6 +216,7 @@ public:
 
 protected:
     void FontChanged() override;
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     void CreateHandle() override;
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Application.h"
+#include "Monitors.h"
 #include "SysUtils.h"
 
 namespace vcl {
@@ -434,29 +435,31 @@ void TForm::SetVisible(bool visible)
 
 bool TForm::FirstShowPlace(SIZE size, POINT& at) const
 {
+    // Whole and in view: never across the seam of two monitors, never off
+    // the desktop. On one monitor with no taskbar in the way, the main window
+    // lands where centring on the virtual screen put it.
     if (layout_.Position == TPosition::poDesktopCenter) {
-        // The desktop is the virtual screen over all monitors, taken by its
-        // width and height; integer division rounds toward zero.
-        at.x = (GetSystemMetrics(SM_CXVIRTUALSCREEN) - size.cx) / 2;
-        at.y = (GetSystemMetrics(SM_CYVIRTUALSCREEN) - size.cy) / 2;
+        at = DesktopCentrePlace(size, SystemMonitors());
     } else if (layout_.Position == TPosition::poOwnerFormCenter && Application && Application->MainForm() &&
                Application->MainForm() != this && Application->MainForm()->HandleAllocated()) {
         RECT owner{};
         GetWindowRect(Application->MainForm()->hwnd_, &owner);
-        at.x = owner.left + ((owner.right - owner.left) - size.cx) / 2;
-        at.y = owner.top + ((owner.bottom - owner.top) - size.cy) / 2;
+        at = OwnerCentrePlace(size, owner, SystemMonitors());
     } else {
         return false;
     }
-    at.x = std::max<LONG>(at.x, 0);
-    at.y = std::max<LONG>(at.y, 0);
     return true;
 }
 
-void TForm::PlaceForFirstShow()
+void TForm::PlaceForShow()
 {
     RECT rc{};
     GetWindowRect(hwnd_, &rc);
+    // Shown again, a form stays where it was left (a minimised one keeps its
+    // place for when it is restored), unless that place is on no monitor any
+    // more (one was unplugged): then it comes back as at its first showing.
+    if (shownBefore_ && (IsIconic(hwnd_) || OnAnyMonitor(rc, SystemMonitors())))
+        return;
     POINT at{};
     // Usually the window was made there already.
     if (FirstShowPlace(SIZE{rc.right - rc.left, rc.bottom - rc.top}, at) && (at.x != rc.left || at.y != rc.top))
@@ -466,10 +469,8 @@ void TForm::PlaceForFirstShow()
 void TForm::Show(int showCommand)
 {
     HandleNeeded();
-    if (!shownBefore_) {
-        PlaceForFirstShow();
-        shownBefore_ = true;
-    }
+    PlaceForShow();
+    shownBefore_ = true;
     ShowWindow(hwnd_, showCommand);
     if (showCommand != SW_SHOWMINNOACTIVE && showCommand != SW_SHOWNOACTIVATE && showCommand != SW_SHOWNA &&
         showCommand != SW_MINIMIZE)

@@ -154,7 +154,8 @@ private:
     // Where the layout puts a window of `size` when it is first shown; false
     // when it leaves the place to the system.
     bool FirstShowPlace(SIZE size, POINT& at) const;
-    void PlaceForFirstShow();
+    // Puts the window at its first place, or back in view, before it shows.
+    void PlaceForShow();
     void DoClose(TCloseAction& action);
     // Gives the focus on to the control that should have it.
     void FocusControl();

@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 
 namespace vcl {
@@ -14,9 +15,33 @@ BOOL PlatformServices::MessageBeep(UINT type)
     return ::MessageBeep(type);
 }
 
+namespace {
+
+// Some of the shell's handlers are COM objects, and Microsoft asks callers of
+// ShellExecute to have COM started on their thread first: a single-threaded
+// apartment, with OLE1 DDE off. Started once, on the program's one thread,
+// when a link is first opened (most runs never open one), and left running
+// until the program ends; from System32 only, as the shell is.
+void StartComOnce()
+{
+    static const bool started = [] {
+        using CoInitializeExProc = HRESULT(WINAPI*)(LPVOID, DWORD);
+        HMODULE ole = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        const auto coInitializeEx = ole ? reinterpret_cast<CoInitializeExProc>(
+                                              reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx")))
+                                        : nullptr;
+        // A failure leaves the shell to do without, as before.
+        return coInitializeEx && SUCCEEDED(coInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    }();
+    (void)started;
+}
+
+} // namespace
+
 HINSTANCE PlatformServices::ShellExecuteW(HWND owner, const wchar_t* verb, const std::wstring& file,
                                           const wchar_t* parameters, const wchar_t* directory, int showCommand)
 {
+    StartComOnce();
     // The shell is loaded when a link is first opened, not at every start
     // where most runs never need it; and only from System32, never as a
     // planted copy from beside the program or the current folder.
