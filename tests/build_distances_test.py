@@ -25,7 +25,8 @@ TABLE_FILES = ("data/distances.csv", "src/towns/DistanceTable.inc")
 def copy_tree(dest: Path) -> None:
     shutil.copytree(ROOT / "data", dest / "data")
     (dest / "tools").mkdir()
-    shutil.copy2(ROOT / "tools" / "build_distances.py", dest / "tools")
+    for script in ("build_distances.py", "roadgraph.py"):
+        shutil.copy2(ROOT / "tools" / script, dest / "tools")
     (dest / "src" / "towns").mkdir(parents=True)
     shutil.copy2(ROOT / "src" / "towns" / "DistanceTable.inc", dest / "src" / "towns")
 
@@ -163,18 +164,19 @@ class GeneratorRefusesFaults(unittest.TestCase):
         # is what would catch it. Rakvere-Rapla alone may differ.
         gen = load_generator()
         g = gen.Graph()
+        st = gen.Stated(g.names)
         cases = [("a computed cell", "Paide", "Türi"),
                  ("a cell of Rakvere that is not Rakvere-Rapla", "Rakvere", "Paide"),
                  ("a cell of Rapla that is not Rakvere-Rapla", "Türi", "Rapla")]
         for name, start, end in cases:
             with self.subTest(name):
-                m = gen.build_table(g)
+                m = gen.build_table(g, st)
                 i, j = g.names.index(start), g.names.index(end)
-                self.assertFalse(gen.stated(i, j), f"{start}-{end} is a stated cell")
+                self.assertNotIn((i, j), st, f"{start}-{end} is a stated cell")
                 m[i][j] += 1
                 a, b = min(i, j), max(i, j)
                 expected = f"({a},{b}) = {m[a][b]} but ({b},{a}) = {m[b][a]}"
-                problems = gen.check_table(g, m)
+                problems = gen.check_table(g, m, st)
                 self.assertIn(expected, problems, f"{name}: {start}->{end} one km longer than "
                                                   f"{end}->{start}; expected {expected!r} in {problems}")
 
