@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""The distance generator refuses faulty road data.
+"""The distance generator refuses faulty road data, and explains its cells.
 
-Each case copies the generator and the data to a scratch tree, breaks one
-thing the way a careless edit would, runs the generator there and expects it
-to fail with a message that names the fault, and to leave the table alone.
+Each fault case copies the generator and the data to a scratch tree, breaks
+one thing the way a careless edit would, runs the generator there and expects
+it to fail with a message that names the fault, and to leave the table alone.
 """
 
 from __future__ import annotations
@@ -200,6 +200,269 @@ class GeneratorRefusesFaults(unittest.TestCase):
             self.assertEqual(first.returncode, 0, first.stderr)
             for f in TABLE_FILES + ("data/graph_check.txt",):
                 self.assertEqual((tree / f).read_bytes(), (ROOT / f).read_bytes(), f"{f} differs from the committed one")
+
+
+def set_stated(start, end, km):
+    def change(rows):
+        for r in rows[1:]:
+            if r[:2] == [start, end]:
+                r[2] = km
+                return rows
+        raise AssertionError(f"no stated row {start}-{end}")
+    return lambda tree: edit_rows(tree / "data" / "stated.csv", change)
+
+
+class StatedCellsAreChecked(unittest.TestCase):
+    def test_a_typo_in_a_stated_cell_is_refused(self):
+        # The table keeps a stated cell as it is typed, so only the checks
+        # between the table and the straight line can catch a slip of the
+        # finger, in either direction of a one-way cell.
+        cases = [
+            ("Rakvere to Rapla 245 for 145", set_stated("Rakvere", "Rapla", "245"),
+             "Rakvere-Rapla: 245 km is"),
+            ("Rapla to Rakvere 246 for 146", set_stated("Rapla", "Rakvere", "246"),
+             "Rakvere-Rapla: 246 km is"),
+            ("Kiviõli-Püssi 40 for 4, near neighbours", set_stated("Kiviõli", "Püssi", "40"),
+             "sweep: Kiviõli-Püssi: 40 km"),
+            ("Tallinn-Tartu 386 for 186", set_stated("Tallinn", "Tartu", "386"),
+             "Tallinn-Tartu stated 386 km"),
+        ]
+        for name, break_it, expected in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+                tree = Path(tmp)
+                copy_tree(tree)
+                break_it(tree)
+                result = run(tree)
+                self.assertNotEqual(result.returncode, 0, f"{name}: the generator accepted it")
+                self.assertIn(expected, result.stderr, f"{name}: expected {expected!r} in\n{result.stderr}")
+
+
+class Rounding(unittest.TestCase):
+    def test_whole_km_rounds_half_up(self):
+        gen = load_generator()
+        cases = [(4, 0), (5, 1), (14, 1), (15, 2), (25, 3), (2675, 268), (2684, 268), (2685, 269)]
+        for tenths, expected in cases:
+            with self.subTest(tenths=tenths):
+                self.assertEqual(gen.whole_km(tenths), expected,
+                                 f"{tenths / 10} km: expected {expected}, got {gen.whole_km(tenths)}")
+
+    def test_every_computed_cell_half_way_is_rounded_up(self):
+        gen = load_generator()
+        g = gen.Graph()
+        st = gen.Stated(g.names)
+        m = gen.build_table(g, st)
+        half = [(i, j) for i in range(59) for j in range(59)
+                if i != j and (i, j) not in st and g.tenths(i, j) % 10 == 5]
+        self.assertTrue(half, "no computed cell lies half way between two whole km: the check is empty")
+        wrong = [f"{g.names[i]}-{g.names[j]}: {g.tenths(i, j) / 10} km gave {m[i][j]}, "
+                 f"expected {g.tenths(i, j) // 10 + 1}"
+                 for i, j in half if m[i][j] != g.tenths(i, j) // 10 + 1]
+        self.assertEqual(wrong, [], f"{len(wrong)} of {len(half)} cells half way rounded down")
+
+
+class Sweep(unittest.TestCase):
+    def test_every_town_is_swept_with_each_of_its_nearest_towns(self):
+        gen = load_generator()
+        g = gen.Graph()
+        pairs = set(gen.nearest_pairs(g))
+        for i in range(59):
+            near = sorted(range(59), key=lambda j: (round(g.straight(i, j), 6), j))[1:1 + gen.SWEEP_NEIGHBOURS]
+            missing = [g.names[j] for j in near if (min(i, j), max(i, j)) not in pairs]
+            with self.subTest(g.names[i]):
+                self.assertEqual(missing, [], f"{g.names[i]}'s nearest towns {[g.names[j] for j in near]}: "
+                                              f"expected all in the sweep, missing {missing}")
+
+
+def table_cell(start: str, end: str) -> int:
+    with (ROOT / "data" / "distances.csv").open(encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f))
+    return int(rows[[r[0] for r in rows].index(start)][rows[0].index(end)])
+
+
+class Route(unittest.TestCase):
+    def route(self, start, end):
+        return subprocess.run([sys.executable, str(ROOT / "tools" / "build_distances.py"), "--route", start, end],
+                              capture_output=True, text=True, encoding="utf-8", timeout=120)
+
+    def test_route_explains_the_cell(self):
+        cases = [("a computed cell", "Paide", "Türi", False),
+                 ("a stated cell", "Tallinn", "Tartu", True),
+                 ("the asymmetric pair one way", "Rakvere", "Rapla", True),
+                 ("the asymmetric pair the other way", "Rapla", "Rakvere", True),
+                 ("a computed cell across the islands' ferry", "Kärdla", "Kuressaare", False)]
+        for name, start, end, stated in cases:
+            with self.subTest(name):
+                result = self.route(start, end)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                lines = result.stdout.splitlines()
+                cell = table_cell(start, end)
+                self.assertTrue(lines[-1].endswith(f": {cell} km"),
+                                f"{start}->{end}: expected the last line to end with ': {cell} km', got {lines[-1]!r}")
+                self.assertTrue(lines[-1].startswith(f"{start} -> {end}"), lines[-1])
+                stretches = [ln for ln in lines if ln.startswith("  ")]
+                ends = [ln.strip().split(": ")[0].split(" - ") for ln in stretches]
+                self.assertEqual(ends[0][0], start, f"the way starts at {ends[0][0]}, expected {start}")
+                self.assertEqual(ends[-1][1], end, f"the way ends at {ends[-1][1]}, expected {end}")
+                for (_, b), (a, _) in zip(ends, ends[1:]):
+                    self.assertEqual(a, b, f"{start}->{end}: a stretch ends at {b} and the next starts at {a}")
+                for ln in stretches:
+                    # A published stretch shows its link, or its source's words where the
+                    # source names a page without one.
+                    self.assertRegex(ln, r"^  .+ - .+: \d+\.\d km, [a-z]+( road \S+)?, \S.*$", ln)
+                if name == "a computed cell":
+                    self.assertEqual(stretches, ["  Paide - Türi: 14.0 km, main road 5, "
+                                                 "http://entsyklopeedia.ee/artikkel/t%C3%BCri2"])
+                total = sum(int(ln.split(": ")[1].split(" km")[0].replace(".", "")) for ln in stretches)
+                self.assertIn(f"{total // 10}.{total % 10} km", lines[-1], "the stretches do not add up")
+                if stated:
+                    self.assertTrue(lines[0].startswith(f"stated: {start} -> {end} {cell} km, Maanteeameti"),
+                                    f"expected where it is stated first, got {lines[0]!r}")
+                else:
+                    self.assertEqual((total + 5) // 10, cell, f"{total / 10} km rounded half up is not {cell}")
+        self.assertNotEqual(table_cell("Rakvere", "Rapla"), table_cell("Rapla", "Rakvere"))
+
+    def test_an_unknown_town_is_refused(self):
+        result = self.route("Tallinn", "Tartto")
+        self.assertEqual(result.returncode, 2, result.stdout)
+        self.assertIn("not a town of the list: Tartto", result.stderr)
+
+
+# A scratch tree with traces of its own: three published main-road stretches
+# (enough to fit the class's factor) and one estimate, each through one point
+# beside the straight line, and the estimate updated to what they give.
+FIXTURE_TRACES = [("tallinn", "keila", 0.010), ("keila", "paldiski", 0.012), ("turi", "paide", 0.008),
+                  ("mao", "paide", 0.004)]
+
+
+def node_positions(tree: Path) -> dict[str, tuple[str, str]]:
+    with (tree / "data" / "nodes.csv").open(encoding="utf-8", newline="") as f:
+        return {r["id"]: (r["lat"], r["lon"]) for r in csv.DictReader(f)}
+
+
+def fixture_traces(tree: Path) -> str:
+    pos = node_positions(tree)
+    out = io.StringIO()
+    w = csv.writer(out, lineterminator="\n")
+    w.writerow(["from", "to", "seq", "name", "lat", "lon", "source"])
+    for a, b, offset in FIXTURE_TRACES:
+        (la, oa), (lb, ob) = pos[a], pos[b]
+        mid = (f"{(float(la) + float(lb)) / 2 + offset:.4f}", f"{(float(oa) + float(ob)) / 2:.4f}")
+        w.writerow([a, b, 0, a, la, oa, "node"])
+        w.writerow([a, b, 1, "a place half way", *mid, "test position ; test page"])
+        w.writerow([a, b, 2, b, lb, ob, "node"])
+    return out.getvalue()
+
+
+def traced_tree(test: unittest.TestCase, tree: Path) -> None:
+    copy_tree(tree)
+    (tree / "data" / "traces.csv").write_text(fixture_traces(tree), encoding="utf-8", newline="")
+    result = run(tree, "--update")
+    test.assertEqual(result.returncode, 0, f"the traced scratch tree does not pass:\n{result.stderr}")
+
+
+def edit_trace(a, b, seq, column, value):
+    def change(rows):
+        col = rows[0].index(column)
+        for r in rows[1:]:
+            if r[:3] == [a, b, str(seq)]:
+                r[col] = value
+                return rows
+        raise AssertionError(f"no trace row {a},{b},{seq}")
+    return lambda tree: edit_rows(tree / "data" / "traces.csv", change)
+
+
+def rename_trace(a, b, new_a, new_b):
+    def change(rows):
+        for r in rows[1:]:
+            if r[:2] == [a, b]:
+                r[:2] = [new_a, new_b]
+        return rows
+    return lambda tree: edit_rows(tree / "data" / "traces.csv", change)
+
+
+class Traces(unittest.TestCase):
+    def test_a_broken_trace_fails_the_build(self):
+        cases = [
+            ("an end off its node", edit_trace("mao", "paide", 2, "lat", "58.8900"), "an end must be its node"),
+            ("an end named for another node", edit_trace("mao", "paide", 0, "name", "paide"),
+             "an end must be its node"),
+            ("a gap in seq", edit_trace("mao", "paide", 2, "seq", "3"), "seq must run 0, 1, 2"),
+            ("a point with no source", edit_trace("mao", "paide", 1, "source", ""),
+             "every point needs its name and the source"),
+            ("a trace of no stretch", rename_trace("mao", "paide", "mao", "tartu"), "no such stretch"),
+            ("a trace the wrong way round", rename_trace("turi", "paide", "paide", "turi"),
+             "write it from turi to paide"),
+            ("a point far off the road", edit_trace("turi", "paide", 1, "lat", "59.4000"),
+             "a point lies off the road's way"),
+            ("a position with three decimals", edit_trace("turi", "paide", 1, "lon", "25.500"),
+             "must have four decimals"),
+            ("an estimate that is not its trace times its class's factor", set_km("mao", "paide", "9.9"),
+             "run python3 tools/build_distances.py --update"),
+        ]
+        for name, break_it, expected in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+                tree = Path(tmp)
+                traced_tree(self, tree)
+                break_it(tree)
+                result = run(tree, "--check")
+                self.assertNotEqual(result.returncode, 0, f"{name}: the generator accepted it")
+                self.assertIn(expected, result.stderr, f"{name}: expected {expected!r} in\n{result.stderr}")
+                self.assertNotIn("Traceback", result.stderr, f"{name}: a crash, not a message")
+
+    def test_update_gives_an_estimate_its_traced_length(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            tree = Path(tmp)
+            traced_tree(self, tree)
+            roads = (tree / "data" / "roads.csv").read_bytes()
+            set_km("mao", "paide", "9.9")(tree)
+            result = run(tree, "--update")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual((tree / "data" / "roads.csv").read_bytes(), roads,
+                             "--update did not give the estimate back its traced length")
+            self.assertIn("the winding factor of main roads", roads.decode("utf-8"))
+
+
+class FakeStretch:
+    def __init__(self, cls, km):
+        self.cls, self.length = cls, round(km * 10)
+
+
+class Method(unittest.TestCase):
+    def setUp(self):
+        spec = importlib.util.spec_from_file_location("roadgraph", ROOT / "tools" / "roadgraph.py")
+        self.rg = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(self.rg)
+
+    def test_a_published_sum_is_shared_in_whole_tenths_that_add_up(self):
+        cases = [(169, [8.4, 9.8], [78, 91]), (100, [1.0, 1.0, 1.0], [34, 33, 33]),
+                 (434, [25.6, 12.3], [293, 141]), (7, [1.0, 2.0, 4.0], [1, 2, 4])]
+        for total, weights, expected in cases:
+            with self.subTest(total=total, weights=weights):
+                got = self.rg.share(total, weights)
+                self.assertEqual(got, expected, f"{total} tenths by {weights}: expected {expected}, got {got}")
+                self.assertEqual(sum(got), total)
+
+    def test_leave_one_out_fits_each_factor_without_its_stretch(self):
+        main = [FakeStretch("main", km) for km in (10.0, 11.0, 12.0, 13.0)]
+        fitted = {c: [] for c in self.rg.ROAD_CLASSES}
+        fitted["main"] = [(s, 10.0) for s in main]
+        loo = {x.stretch: x for x in self.rg.leave_one_out(fitted, "sum")}
+        cases = [(main[0], (11 + 12 + 13) / 30), (main[3], (10 + 11 + 12) / 30)]
+        for s, factor in cases:
+            with self.subTest(km=s.length / 10):
+                self.assertAlmostEqual(loo[s].predicted, 10.0 * factor, 9,
+                                       f"expected {10.0 * factor}, got {loo[s].predicted}")
+                self.assertAlmostEqual(loo[s].error, abs(10.0 * factor - s.length / 10) / (s.length / 10), 9)
+
+    def test_a_class_with_too_few_published_stretches_borrows(self):
+        fitted = {c: [] for c in self.rg.ROAD_CLASSES}
+        fitted["main"] = [(FakeStretch("main", km), 10.0) for km in (10.0, 11.0, 12.0)]
+        fitted["access"] = [(FakeStretch("access", 2.0), 1.0)]
+        factors = self.rg.class_factors(fitted, "sum")
+        for cls in ("basic", "secondary", "access"):
+            with self.subTest(cls):
+                self.assertEqual(factors[cls].fitted_on, "main", f"{cls}: expected main, got {factors[cls]}")
+                self.assertAlmostEqual(factors[cls].value, 1.1)
 
 
 if __name__ == "__main__":
