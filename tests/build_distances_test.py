@@ -260,17 +260,34 @@ class Rounding(unittest.TestCase):
         self.assertEqual(wrong, [], f"{len(wrong)} of {len(half)} cells half way rounded down")
 
 
+class TownsOnALine:
+    """Towns at the given km along a line: a geometry where an outlying
+    town's nearest towns have nearer ones of their own, so its pairs come
+    only from its own list of neighbours."""
+
+    def __init__(self, km):
+        self.km = km
+        self.names = [f"town {i}" for i in range(len(km))]
+
+    def straight(self, i, j):
+        return abs(self.km[i] - self.km[j])
+
+
 class Sweep(unittest.TestCase):
     def test_every_town_is_swept_with_each_of_its_nearest_towns(self):
         gen = load_generator()
-        g = gen.Graph()
-        pairs = set(gen.nearest_pairs(g))
-        for i in range(59):
-            near = sorted(range(59), key=lambda j: (round(g.straight(i, j), 6), j))[1:1 + gen.SWEEP_NEIGHBOURS]
-            missing = [g.names[j] for j in near if (min(i, j), max(i, j)) not in pairs]
-            with self.subTest(g.names[i]):
-                self.assertEqual(missing, [], f"{g.names[i]}'s nearest towns {[g.names[j] for j in near]}: "
-                                              f"expected all in the sweep, missing {missing}")
+        cases = [("the towns of the list", gen.Graph()),
+                 ("the last town far out", TownsOnALine([float(i) for i in range(58)] + [1000.0])),
+                 ("the first town far out", TownsOnALine([-1000.0] + [float(i) for i in range(1, 59)]))]
+        for name, g in cases:
+            pairs = set(gen.nearest_pairs(g))
+            for i in range(59):
+                near = sorted((j for j in range(59) if j != i),
+                              key=lambda j: (round(g.straight(i, j), 6), j))[:gen.SWEEP_NEIGHBOURS]
+                missing = [g.names[j] for j in near if (min(i, j), max(i, j)) not in pairs]
+                with self.subTest(f"{name}: {g.names[i]}"):
+                    self.assertEqual(missing, [], f"{g.names[i]}'s nearest towns {[g.names[j] for j in near]}: "
+                                                  f"expected all in the sweep, missing {missing}")
 
 
 def table_cell(start: str, end: str) -> int:
