@@ -513,7 +513,7 @@ def check_estimates(g: Graph, est: Estimates) -> tuple[list[str], list[str]]:
                   "stretches among them leave:"]
     for ps in est.sums:
         parts = ", ".join(f"{s.a}-{s.b} {km_text(est.computed[s.key].length) if s.key in est.computed else '?'}"
-                          f"{'' if s.estimate else ' (published)'}" for s in ps.stretches)
+                          f"{'' if s in ps.shared else ' (given)'}" for s in ps.stretches)
         lines.append(f"    {ps.id}: {km_text(ps.length)} km = {parts}")
     if not est.sums:
         lines.append("    none")

@@ -695,6 +695,7 @@ class PublishedSum:
     id: str
     length: int                       # tenths
     stretches: list[Stretch]
+    shared: list[Stretch]             # the estimates that share it
     source: str
     note: str
     where: str
@@ -702,12 +703,14 @@ class PublishedSum:
 
 def read_sums(g: Graph) -> list[PublishedSum]:
     """Published figures that fix the sum of several stretches.  Each names
-    its stretches as 'from to' pairs separated by ';'; published stretches
-    among them keep their length, the estimates share the rest."""
+    its stretches as 'from to' pairs separated by ';'.  Published stretches
+    among them keep their length, and so do estimates that an earlier sum of
+    the file already fixed (a stated distance from Tallinn to a town further
+    along the same road); the other estimates share the rest."""
     if not SUMS_CSV.exists():
         return []
     sums = []
-    member: dict[tuple[str, str], str] = {}
+    fixed: set[tuple[str, str]] = set()
     ids = set()
     for row in read_csv(SUMS_CSV, SUMS_HEADER):
         where = f"published_sums.csv line {row['_line']}"
@@ -722,13 +725,14 @@ def read_sums(g: Graph) -> list[PublishedSum]:
             s = g.by_ends.get(frozenset(ends)) if len(ends) == 2 else None
             if s is None:
                 raise DataError(f"{where}: {part.strip()!r} is no stretch of roads.csv")
-            if s.key in member:
-                raise DataError(f"{where}: {s.a}-{s.b} is already in {member[s.key]}")
-            member[s.key] = row["id"]
+            if s in stretches:
+                raise DataError(f"{where}: {s.a}-{s.b} is named twice")
             stretches.append(s)
-        if not any(s.estimate for s in stretches):
-            raise DataError(f"{where}: no estimate among its stretches")
-        sums.append(PublishedSum(row["id"], tenths(row["km"], where), stretches,
+        shared = [s for s in stretches if s.estimate and s.key not in fixed]
+        if not shared:
+            raise DataError(f"{where}: no estimate among its stretches that an earlier sum does not fix")
+        fixed.update(s.key for s in shared)
+        sums.append(PublishedSum(row["id"], tenths(row["km"], where), stretches, shared,
                                  row["source"].strip(), row["note"].strip(), where))
     return sums
 
@@ -777,10 +781,15 @@ class Estimates:
                     self.computed[s.key] = Computed(round_tenths(traced * f.value), "trace", traced, f, None)
 
     def _share(self, ps: PublishedSum) -> None:
-        estimates = [s for s in ps.stretches if s.estimate]
-        rest = ps.length - sum(s.length for s in ps.stretches if not s.estimate)
+        estimates = ps.shared
+        given = [s.length if not s.estimate else self.computed[s.key].length
+                 for s in ps.stretches if s not in estimates and (not s.estimate or s.key in self.computed)]
+        if len(given) + len(estimates) != len(ps.stretches):
+            self.problems.append(f"{ps.where}: an earlier sum it builds on could not be shared")
+            return
+        rest = ps.length - sum(given)
         if rest < len(estimates):
-            self.problems.append(f"{ps.where}: its published stretches leave {rest / 10} km "
+            self.problems.append(f"{ps.where}: the stretches it does not share leave {rest / 10} km "
                                  f"for {len(estimates)} estimates")
             return
         if all(s.key in self.traces for s in estimates):
@@ -800,8 +809,8 @@ class Estimates:
         trace = self.traces.get(s.key)
         places = f"{len(trace.points) - 2} published places between its ends" if trace else ""
         if c.how == "sum":
-            basis = ("their traced lengths" if c.traced is not None and all(
-                x.key in self.traces for x in c.sum.stretches if x.estimate)  # type: ignore[union-attr]
+            basis = ("their traced lengths" if all(
+                x.key in self.traces for x in c.sum.shared)  # type: ignore[union-attr]
                 else "their straight lines (not all are traced)")
             return (f"estimate: its share of the published {km_text(c.sum.length)} km of "  # type: ignore[union-attr]
                     f"'{c.sum.id}' (published_sums.csv), in proportion to {basis}"  # type: ignore[union-attr]
