@@ -44,7 +44,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from roadgraph import (  # noqa: E402  (the module lives beside this script)
-    CLASSES, FACTOR_FIT, FINE_LEG_KM, MIN_FIT_STRETCHES, ROAD_CLASSES, ROADS_CSV, ROADS_HEADER, ROOT, STRAIGHT_SLACK_KM,
+    CLASSES, FINE_LEG_KM, FITS, MIN_FIT_STRETCHES, ROAD_CLASSES, ROADS_CSV, ROADS_HEADER, ROOT, STRAIGHT_SLACK_KM,
     STRETCH_RATIO, TALLINN, TOWN_COUNT, DataError, Detour, Estimates, Graph, Stated, Stretch,
     Validation, km_text, read_answers, read_detours, read_validation, straight_km, whole_km)
 
@@ -480,7 +480,7 @@ def check_estimates(g: Graph, est: Estimates) -> tuple[list[str], list[str]]:
     est_km = sum(s.length for s in estimates)
     fine_km = sum(s.length for s in estimates if s.key in est.traces and est.traces[s.key].fine())
     pub_traced = [s for s in published if s.key in est.traces]
-    loo = est.loo[FACTOR_FIT]
+    loo = est.loo[est.method]
     errors = [x.error for x in loo]
     lines = [
         "Traces (traces.csv): the places each stretch's road passes",
@@ -489,7 +489,7 @@ def check_estimates(g: Graph, est: Estimates) -> tuple[list[str], list[str]]:
     ]
     lines += [f"    {s.a}-{s.b} {km_text(s.length)} km ({s.basis})" for s in untraced] or ["    none"]
     lines += ["", f"  Winding factor per class, fitted on the class's traced published stretches "
-                  f"({'published km / traced km' if FACTOR_FIT == 'sum' else 'median of published / traced'}):"]
+                  f"({'published km / traced km' if est.method == 'sum' else 'median of published / traced'}):"]
     for c in ROAD_CLASSES:
         f = est.factors[c]
         if f.value is None:
@@ -500,8 +500,8 @@ def check_estimates(g: Graph, est: Estimates) -> tuple[list[str], list[str]]:
             lines.append(f"    {c}: {f.value:.3f} borrowed from {f.fitted_on} ({len(est.fitted[c])} of its own)")
     lines += ["", "  The method's own error on the published stretches, leave-one-out "
                   "(each one's length from its trace and the factor fitted without it):"]
-    for method in ("sum", "median"):
-        used = " (used)" if method == FACTOR_FIT else ""
+    for method in FITS:
+        used = " (used: the lower median error)" if method == est.method else ""
         per_class = "; ".join(f"{c} {median_worst([x.error for x in est.loo[method] if x.stretch.cls == c])}"
                               for c in ROAD_CLASSES if any(x.stretch.cls == c for x in est.loo[method]))
         lines.append(f"    fitted as {method}{used}: all {median_worst([x.error for x in est.loo[method]])}"
@@ -512,9 +512,14 @@ def check_estimates(g: Graph, est: Estimates) -> tuple[list[str], list[str]]:
     lines += ["", "  Published sums (published_sums.csv): their estimates share what the published "
                   "stretches among them leave:"]
     for ps in est.sums:
-        parts = ", ".join(f"{s.a}-{s.b} {km_text(est.computed[s.key].length) if s.key in est.computed else '?'}"
-                          f"{'' if s in ps.shared else ' (given)'}" for s in ps.stretches)
-        lines.append(f"    {ps.id}: {km_text(ps.length)} km = {parts}")
+        parts = ", ".join(f"{s.a}-{s.b} {km_text(est.computed[s.key].length)}"
+                          for s in ps.shared if s.key in est.computed)
+        given = [s for s in ps.stretches if s not in ps.shared]
+        given_km = sum(s.length if not s.estimate else est.computed[s.key].length
+                       for s in given if not s.estimate or s.key in est.computed)
+        lines.append(f"    {ps.id}: {km_text(ps.length)} km"
+                     + (f" less {len(given)} stretches given ({km_text(given_km)} km)" if given else "")
+                     + f" = {parts or 'not shared'}")
     if not est.sums:
         lines.append("    none")
 

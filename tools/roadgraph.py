@@ -84,8 +84,9 @@ MIN_FIT_STRETCHES = 3
 BORROWS_FROM = {"access": "secondary", "secondary": "basic", "basic": "main", "main": None}
 # How a class's factor is fitted on its published stretches: "sum" (their
 # published km over their traced km) or "median" (the median of each one's
-# published / traced).  Both are reported, leave-one-out; this is the one used.
-FACTOR_FIT = "sum"
+# published / traced).  Both are tried, leave-one-out, and the one whose
+# median error (then worst) is lower is used; a tie goes to the first.
+FITS = ("sum", "median")
 
 
 class DataError(Exception):
@@ -631,7 +632,7 @@ class Factor:
     count: int               # how many published stretches
 
 
-def fit(pairs: list[tuple[int, float]], method: str = FACTOR_FIT) -> float:
+def fit(pairs: list[tuple[int, float]], method: str) -> float:
     """A winding factor from (published tenths, traced km) pairs."""
     if method == "sum":
         return sum(t for t, _ in pairs) / 10 / sum(k for _, k in pairs)
@@ -647,7 +648,7 @@ def published_pairs(g: Graph, traces: dict[tuple[str, str], Trace]) -> dict[str,
     return result
 
 
-def class_factors(fitted: dict[str, list[tuple[Stretch, float]]], method: str = FACTOR_FIT,
+def class_factors(fitted: dict[str, list[tuple[Stretch, float]]], method: str,
                   leave_out: Stretch | None = None) -> dict[str, Factor]:
     """One factor per road class, each from the class's own published
     stretches or, with too few of them, borrowed from the nearest class."""
@@ -675,7 +676,7 @@ class LeaveOneOut:
     error: float             # |predicted - published| / published
 
 
-def leave_one_out(fitted: dict[str, list[tuple[Stretch, float]]], method: str = FACTOR_FIT
+def leave_one_out(fitted: dict[str, list[tuple[Stretch, float]]], method: str
                   ) -> list[LeaveOneOut]:
     """The method's own error: each published stretch's length predicted from
     its trace with the factor fitted without it."""
@@ -688,6 +689,14 @@ def leave_one_out(fitted: dict[str, list[tuple[Stretch, float]]], method: str = 
             predicted = traced * factor
             result.append(LeaveOneOut(s, predicted, abs(predicted - s.length / 10) / (s.length / 10)))
     return result
+
+
+def error_figures(loo: list[LeaveOneOut]) -> tuple[float, float]:
+    """Median and worst leave-one-out error; infinite when there is none."""
+    if not loo:
+        return math.inf, math.inf
+    errors = [x.error for x in loo]
+    return statistics.median(errors), max(errors)
 
 
 @dataclass
@@ -768,8 +777,9 @@ class Estimates:
         self.traces, self.problems = read_traces(g)
         self.sums = read_sums(g)
         self.fitted = published_pairs(g, self.traces)
-        self.factors = class_factors(self.fitted)
-        self.loo = {m: leave_one_out(self.fitted, m) for m in ("sum", "median")}
+        self.loo = {m: leave_one_out(self.fitted, m) for m in FITS}
+        self.method = min(FITS, key=lambda m: (error_figures(self.loo[m]), FITS.index(m)))
+        self.factors = class_factors(self.fitted, self.method)
         self.computed: dict[tuple[str, str], Computed] = {}
         for ps in self.sums:
             self._share(ps)
