@@ -103,6 +103,23 @@ def load_generator():
     return module
 
 
+def assert_refused(test: unittest.TestCase, cases, prepare=copy_tree, args=()) -> None:
+    """Each case breaks a scratch tree made by prepare; the generator run
+    with args must fail with the expected message and leave the table alone."""
+    for name, break_it, expected in cases:
+        with test.subTest(name), tempfile.TemporaryDirectory() as tmp:
+            tree = Path(tmp)
+            prepare(tree)
+            before = {f: (tree / f).read_bytes() for f in TABLE_FILES}
+            break_it(tree)
+            result = run(tree, *args)
+            test.assertNotEqual(result.returncode, 0, f"{name}: the generator accepted it")
+            test.assertIn(expected, result.stderr, f"{name}: expected {expected!r} in\n{result.stderr}")
+            test.assertNotIn("Traceback", result.stderr, f"{name}: a crash, not a message")
+            for f in TABLE_FILES:
+                test.assertEqual((tree / f).read_bytes(), before[f], f"{name}: {f} was rewritten")
+
+
 class GeneratorRefusesFaults(unittest.TestCase):
     def test_faulty_data_fails_loudly_and_keeps_the_table(self):
         cases = [
@@ -145,18 +162,7 @@ class GeneratorRefusesFaults(unittest.TestCase):
             ("a computed cell beaten by a detour through a stated cell",
              set_km("kotka", "loksa", "20.0"), "is beaten by"),
         ]
-        for name, break_it, expected in cases:
-            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
-                tree = Path(tmp)
-                copy_tree(tree)
-                before = {f: (tree / f).read_bytes() for f in TABLE_FILES}
-                break_it(tree)
-                result = run(tree)
-                self.assertNotEqual(result.returncode, 0, f"{name}: the generator accepted it")
-                self.assertIn(expected, result.stderr, f"{name}: expected {expected!r} in\n{result.stderr}")
-                self.assertNotIn("Traceback", result.stderr, f"{name}: a crash, not a message")
-                for f in TABLE_FILES:
-                    self.assertEqual((tree / f).read_bytes(), before[f], f"{name}: {f} was rewritten")
+        assert_refused(self, cases)
 
     def test_a_one_way_cell_is_refused(self):
         # The graph's roads run both ways, so only a fault in the generator
@@ -227,14 +233,7 @@ class StatedCellsAreChecked(unittest.TestCase):
             ("Tallinn-Tartu 386 for 186", set_stated("Tallinn", "Tartu", "386"),
              "Tallinn-Tartu stated 386 km"),
         ]
-        for name, break_it, expected in cases:
-            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
-                tree = Path(tmp)
-                copy_tree(tree)
-                break_it(tree)
-                result = run(tree)
-                self.assertNotEqual(result.returncode, 0, f"{name}: the generator accepted it")
-                self.assertIn(expected, result.stderr, f"{name}: expected {expected!r} in\n{result.stderr}")
+        assert_refused(self, cases)
 
 
 class Rounding(unittest.TestCase):
@@ -416,15 +415,7 @@ class Traces(unittest.TestCase):
             ("an estimate that is not its trace times its class's factor", set_km("mao", "paide", "9.9"),
              "run python3 tools/build_distances.py --update"),
         ]
-        for name, break_it, expected in cases:
-            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
-                tree = Path(tmp)
-                traced_tree(self, tree)
-                break_it(tree)
-                result = run(tree, "--check")
-                self.assertNotEqual(result.returncode, 0, f"{name}: the generator accepted it")
-                self.assertIn(expected, result.stderr, f"{name}: expected {expected!r} in\n{result.stderr}")
-                self.assertNotIn("Traceback", result.stderr, f"{name}: a crash, not a message")
+        assert_refused(self, cases, lambda tree: traced_tree(self, tree), ("--check",))
 
     def test_update_gives_an_estimate_its_traced_length(self):
         with tempfile.TemporaryDirectory() as tmp:

@@ -422,34 +422,6 @@ def check_validation(g: Graph, m: list[list[int]], pairs: list[Validation],
 
 
 # --------------------------------------------------------------------------
-# Output
-
-def distances_csv(names: list[str], m: list[list[int]]) -> str:
-    lines = ["," + ",".join(names)]
-    lines += [names[i] + "," + ",".join(str(v) for v in row) for i, row in enumerate(m)]
-    return "\n".join(lines) + "\n"
-
-
-def table_inc(m: list[list[int]]) -> str:
-    lines = [INC_HEADER]
-    lines += ["{" + ", ".join(str(v) for v in row) + "}," for row in m]
-    return "\n".join(lines) + "\n"
-
-
-def read_text(path: Path) -> str | None:
-    try:
-        return path.read_bytes().decode("utf-8")
-    except (OSError, UnicodeDecodeError):
-        return None
-
-
-def write_text(path: Path, text: str) -> None:
-    path.parent.mkdir(parents=True, exist_ok=True)
-    with path.open("w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-
-
-# --------------------------------------------------------------------------
 # Traces and estimates
 
 def percent(share: float) -> str:
