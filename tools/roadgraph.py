@@ -817,7 +817,9 @@ class Estimates:
         """The standard note of an estimate whose length the data gives."""
         c = self.computed[s.key]
         trace = self.traces.get(s.key)
-        places = f"{len(trace.points) - 2} published places between its ends" if trace else ""
+        between = len(trace.points) - 2 if trace else 0
+        places = (f"{between} published place{'s' if between > 1 else ''} between its ends" if between
+                  else "no place between its ends yet, a straight line")
         if c.how == "sum":
             basis = ("their traced lengths" if all(
                 x.key in self.traces for x in c.sum.shared)  # type: ignore[union-attr]
