@@ -396,6 +396,17 @@ def rename_trace(a, b, new_a, new_b):
     return lambda tree: edit_rows(tree / "data" / "traces.csv", change)
 
 
+def add_sum(line):
+    """Append a row to published_sums.csv, writing its header first when the
+    tree has none yet."""
+    def change(tree):
+        path = tree / "data" / "published_sums.csv"
+        head = "" if path.exists() else "id,km,stretches,source,note\n"
+        with path.open("a", encoding="utf-8", newline="") as f:
+            f.write(head + line + "\n")
+    return change
+
+
 class Traces(unittest.TestCase):
     def test_a_broken_trace_fails_the_build(self):
         cases = [
@@ -414,6 +425,12 @@ class Traces(unittest.TestCase):
              "must have four decimals"),
             ("an estimate that is not its trace times its class's factor", set_km("mao", "paide", "9.9"),
              "run python3 tools/build_distances.py --update"),
+            ("a published sum naming no stretch", add_sum("test-none,10.0,tallinn tartu,a page,"),
+             "'tallinn tartu' is no stretch of roads.csv"),
+            ("a published sum its published stretches exceed", add_sum('test-over,10.0,"turi paide; mao paide",a page,'),
+             "the stretches it does not share leave -4.0 km"),
+            ("a published sum with no estimate to share", add_sum("test-published,14.0,turi paide,a page,"),
+             "no estimate among its stretches"),
         ]
         assert_refused(self, cases, lambda tree: traced_tree(self, tree), ("--check",))
 
@@ -428,6 +445,20 @@ class Traces(unittest.TestCase):
             self.assertEqual((tree / "data" / "roads.csv").read_bytes(), roads,
                              "--update did not give the estimate back its traced length")
             self.assertIn("the winding factor of main roads", roads.decode("utf-8"))
+
+    def test_an_estimate_in_a_published_sum_gets_what_the_sum_leaves(self):
+        # Türi-Paide is published (14.0 km); a figure of 18.5 km for
+        # Türi-Mäo by Paide leaves 4.5 km to the Paide-Mäo estimate.
+        with tempfile.TemporaryDirectory() as tmp:
+            tree = Path(tmp)
+            traced_tree(self, tree)
+            add_sum('test-turi-mao,18.5,"turi paide; paide mao",a page with km posts,')(tree)
+            result = run(tree, "--update")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with (tree / "data" / "roads.csv").open(encoding="utf-8", newline="") as f:
+                row = next(r for r in csv.DictReader(f) if (r["from"], r["to"]) == ("mao", "paide"))
+            self.assertEqual(row["km"], "4.5", f"expected 4.5 km for Mäo-Paide, got {row['km']}")
+            self.assertIn("'test-turi-mao'", row["note"])
 
 
 class FakeStretch:
