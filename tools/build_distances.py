@@ -478,6 +478,8 @@ def check_estimates(g: Graph, est: Estimates) -> tuple[list[str], list[str]]:
                               for c in ROAD_CLASSES if any(x.stretch.cls == c for x in est.loo[method]))
         lines.append(f"    fitted as {method}{used}: all {median_worst([x.error for x in est.loo[method]])}"
                      + (f"; {per_class}" if per_class else ""))
+    fine = [x.error for x in loo if est.traces[x.stretch.key].fine()]
+    lines.append(f"    of these, on the {len(fine)} traced with no leg over {FINE_LEG_KM:.0f} km: {median_worst(fine)}")
     worst = sorted(loo, key=lambda x: (-x.error, x.stretch.a, x.stretch.b))[:5]
     lines += [f"    worst: " + "; ".join(f"{x.stretch.a}-{x.stretch.b} published {km_text(x.stretch.length)}, "
                                          f"predicted {x.predicted:.1f} ({x.error:.1%})" for x in worst)] if worst else []
