@@ -159,9 +159,10 @@ class Ehak:
 
     def find(self, name: str, municipality: str = "") -> list[dict]:
         want = fold(name)
-        found = [u for u in self.units
-                 if fold(u["name"]) == want
-                 or fold(u["name"]).rsplit(" ", 1)[0] == want and fold(u["name"]).rsplit(" ", 1)[-1] in UNIT_WORDS]
+        found = [u for u in self.units if fold(u["name"]) == want]  # "Hageri alevik" names one unit
+        if not found:  # "Hageri" names the küla, alevik, alev or linn of that name
+            found = [u for u in self.units
+                     if fold(u["name"]).rsplit(" ", 1)[0] == want and fold(u["name"]).rsplit(" ", 1)[-1] in UNIT_WORDS]
         if municipality:
             found = [u for u in found if fold(u["municipality"]) == fold(municipality)]
         return found
