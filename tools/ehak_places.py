@@ -31,6 +31,8 @@ of data/trace_places.csv.
                                                    their area centres
     python3 tools/ehak_places.py --report          per stretch: points, the
                                                    longest leg, traced/straight
+    python3 tools/ehak_places.py --table           the same as a Markdown table
+                                                   (for data/research/traces.md)
 
 DIR defaults to ../shared/data/ehak beside the repository. Python 3.11
 standard library only.
@@ -270,11 +272,30 @@ def report(rows: list[list[str]]) -> None:
               f"min {values[0]:.3f} max {values[-1]:.3f}")
 
 
+def table(rows: list[list[str]]) -> None:
+    roads = [r for r in read_csv(DATA / "roads.csv") if r["class"] != "ferry"]
+    traces: dict[tuple[str, str], list[list[str]]] = {}
+    for row in rows:
+        traces.setdefault((row[0], row[1]), []).append(row)
+    print("| stretch | road | class | basis | km | places between the ends | traced km | straight km "
+          "| longest leg km | every leg ≤ 12 km |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    for road in sorted(roads, key=lambda r: (r["basis"], -float(r["km"]), r["from"])):
+        pts = traces[(road["from"], road["to"])]
+        legs = [great_circle_km(float(p[4]), float(p[5]), float(q[4]), float(q[5])) for p, q in zip(pts, pts[1:])]
+        straight = great_circle_km(float(pts[0][4]), float(pts[0][5]), float(pts[-1][4]), float(pts[-1][5]))
+        names = ", ".join(p[3].split(" (")[0] for p in pts[1:-1]) or "—"
+        print(f"| {road['from']}–{road['to']} | {road['road'] or '—'} | {road['class']} | {road['basis']} "
+              f"| {float(road['km']):.1f} | {names} | {sum(legs):.1f} | {straight:.1f} | {max(legs):.1f} "
+              f"| {'yes' if max(legs) <= 12.0 else 'no'} |")
+
+
 def main(argv: list[str]) -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--ehak", type=Path, default=DEFAULT_EHAK)
     parser.add_argument("--find", nargs="+", metavar="NAME")
     parser.add_argument("--report", action="store_true")
+    parser.add_argument("--table", action="store_true")
     args = parser.parse_args(argv)
     try:
         if args.find:
@@ -282,9 +303,10 @@ def main(argv: list[str]) -> int:
             for u in ehak.find(args.find[0], args.find[1] if len(args.find) > 1 else ""):
                 print(f"{u['name']}, {u['municipality']}, {u['county']}: {u['lat']:.4f} {u['lon']:.4f}")
             return 0
-        if args.report:
+        if args.report or args.table:
             with (DATA / "traces.csv").open(encoding="utf-8", newline="") as f:
-                report([row for row in csv.reader(f)][1:])
+                rows = [row for row in csv.reader(f)][1:]
+            (report if args.report else table)(rows)
             return 0
         write(build(Ehak(args.ehak)))
     except PlaceError as e:
