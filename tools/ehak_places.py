@@ -23,7 +23,16 @@ Reads
 
 and writes data/traces.csv (from,to,seq,name,lat,lon,source): seq 0 and the
 last row are the stretch's nodes (source `node`), the rows between the places
-of data/trace_places.csv.
+of data/trace_places.csv, in the order they lie along the stretch.
+
+Junctions move and stretches are split after a place was found, so the places
+follow the current nodes.csv and roads.csv: a place of a stretch since split
+at a new junction goes to the part it lies beside; a place beyond its
+stretch's end (the junction moved) goes to the next stretch of the same road
+through that end; a place that a junction now stands for (same name, or within
+0.5 km of the node) is left out. The points between the ends of the hand-over
+file data/traces_added.csv, if it is there, are taken as places too. Each of
+these is reported on stderr.
 
     python3 tools/ehak_places.py [--ehak DIR]      write data/traces.csv
     python3 tools/ehak_places.py --find NAME [MUNICIPALITY]
@@ -189,44 +198,124 @@ def readable(unit_name: str, municipality: str) -> str:
     return f"{base} ({municipality})" if municipality else base
 
 
-def build(ehak: Ehak | None) -> list[list[str]]:
+def along(a: tuple[float, float], b: tuple[float, float], p: tuple[float, float]) -> float:
+    """Where p projects on the line from a to b: 0 at a, 1 at b (local plane)."""
+    k = math.cos(math.radians((a[0] + b[0]) / 2))
+    dx, dy = (b[1] - a[1]) * k, b[0] - a[0]
+    length2 = dx * dx + dy * dy
+    if length2 == 0:
+        return 0.0
+    return ((p[1] - a[1]) * k * dx + (p[0] - a[0]) * dy) / length2
+
+
+def resolve(place: dict, ehak: Ehak | None, key: tuple[str, str]) -> dict:
+    """A place of data/trace_places.csv with its position, readable name and source text."""
+    if not place["passes"].strip():
+        raise PlaceError(f"{key}: {place['name']} has no page saying the road passes it")
+    if place["lat"].strip():
+        if not place["position"].strip():
+            raise PlaceError(f"{key}: {place['name']} has a position but no source for it")
+        lat, lon = float(place["lat"]), float(place["lon"])
+        name = place["name"] if not place["municipality"] else readable(place["name"], place["municipality"])
+        where = place["position"]
+    else:
+        if ehak is None:
+            raise PlaceError("the settlement data is needed (give --ehak DIR)")
+        unit = ehak.one(place["name"], place["municipality"])
+        lat, lon = unit["lat"], unit["lon"]
+        name = readable(unit["name"], unit["municipality"])
+        where = f"{EHAK_CITE}: centre of the area of {unit['name']}, {unit['municipality']}"
+    return {"key": key, "name": name, "lat": lat, "lon": lon, "source": f"{where} ; {place['passes']}"}
+
+
+def added_places() -> list[tuple[tuple[str, str], dict]]:
+    """The points between the ends in data/traces_added.csv, if that hand-over file is there."""
+    path = DATA / "traces_added.csv"
+    if not path.is_file():
+        return []
+    out = []
+    for row in read_csv(path):
+        if row["source"] == "node":
+            continue
+        where, _, passes = row["source"].partition(" ; ")
+        out.append(((row["from"], row["to"]), {"from": row["from"], "to": row["to"], "name": row["name"],
+                    "municipality": "", "lat": row["lat"], "lon": row["lon"], "position": where,
+                    "passes": passes or where}))
+    return out
+
+
+def build(ehak: Ehak | None, warn=lambda text: print(f"ehak_places: {text}", file=sys.stderr)) -> list[list[str]]:
+    """Every stretch's trace: its two nodes and, between them, its places in the order they lie along it.
+
+    A place whose stretch has since been split at a new junction goes to the part it lies beside; a place
+    that lies beyond its stretch's end (the junction has moved) goes to the next stretch of the same road
+    through that end, if it lies beside that one; both are reported on stderr.
+    """
     nodes = {row["id"]: row for row in read_csv(DATA / "nodes.csv")}
     roads = [r for r in read_csv(DATA / "roads.csv") if r["class"] != "ferry"]
-    places: dict[tuple[str, str], list[dict]] = {}
-    for row in read_csv(DATA / "trace_places.csv"):
-        key = (row["from"], row["to"])
-        places.setdefault(key, []).append(row)
-    known = {(r["from"], r["to"]) for r in roads}
-    for key in places:
-        if key not in known:
-            raise PlaceError(f"data/trace_places.csv: {key[0]}–{key[1]} is no stretch of data/roads.csv")
+    point = {n: (float(r["lat"]), float(r["lon"])) for n, r in nodes.items()}
+    by_key = {(r["from"], r["to"]): r for r in roads}
+    touching: dict[str, list[dict]] = {}
+    for r in roads:
+        touching.setdefault(r["from"], []).append(r)
+        touching.setdefault(r["to"], []).append(r)
+
+    def stretch_of(a: str, b: str) -> dict | None:
+        return by_key.get((a, b)) or by_key.get((b, a))
+
+    def t_on(road: dict, p: tuple[float, float]) -> float:
+        return along(point[road["from"]], point[road["to"]], p)
+
+    rows = [(k, row) for row in read_csv(DATA / "trace_places.csv") for k in [(row["from"], row["to"])]]
+    rows += added_places()
+    assigned: dict[tuple[str, str], list[tuple[float, dict]]] = {}
+    for key, row in rows:
+        place = resolve(row, ehak, key)
+        p = (place["lat"], place["lon"])
+        road = stretch_of(*key)
+        if road is None:  # split at a junction: A-X-B now
+            a, b = key
+            if a not in point or b not in point:
+                raise PlaceError(f"{a}–{b}: no such node in data/nodes.csv")
+            parts = [(stretch_of(a, r["to"] if r["from"] == a else r["from"]),
+                      stretch_of(r["to"] if r["from"] == a else r["from"], b)) for r in touching.get(a, [])]
+            parts = [(s1, s2) for s1, s2 in parts if s1 and s2]
+            if not parts:
+                raise PlaceError(f"data/trace_places.csv: {a}–{b} is no stretch of data/roads.csv")
+            first, second = parts[0]
+            middle = first["to"] if first["from"] == a else first["from"]
+            road = first if along(point[a], point[b], p) <= along(point[a], point[b], point[middle]) else second
+            warn(f"{place['name']}: {a}–{b} is split at {middle}; taken to {road['from']}–{road['to']}")
+        t = t_on(road, p)
+        if not -0.02 <= t <= 1.02 and road["road"]:  # beyond an end that moved: the next stretch of the road
+            end = road["from"] if t < 0 else road["to"]
+            nexts = [r for r in touching.get(end, []) if r is not road and r["road"] == road["road"]
+                     and 0 <= t_on(r, p) <= 1]
+            if nexts:
+                warn(f"{place['name']}: beyond {end} on {road['from']}–{road['to']}; "
+                     f"taken to {nexts[0]['from']}–{nexts[0]['to']}")
+                road = nexts[0]
+                t = t_on(road, p)
+        if not -0.02 <= t <= 1.02:
+            warn(f"{place['name']}: lies beyond the ends of {road['from']}–{road['to']} (at {t:.2f} of it)")
+        ends = [road["from"], road["to"]]
+        same = [e for e in ends if fold(nodes[e]["name"]).removesuffix(" junction") == fold(place["name"].split(" (")[0])
+                or great_circle_km(*point[e], *p) < 0.5]
+        if same:  # a junction now stands at (or for) this place
+            warn(f"{place['name']}: left out of {road['from']}–{road['to']}, the node {same[0]} stands for it")
+            continue
+        assigned.setdefault((road["from"], road["to"]), []).append((t, place))
     out = []
     for road in roads:
         key = (road["from"], road["to"])
         a, b = nodes[road["from"]], nodes[road["to"]]
+        out.append([road["from"], road["to"], "0", road["from"], a["lat"], a["lon"], "node"])
         seq = 0
-        out.append([road["from"], road["to"], str(seq), road["from"], a["lat"], a["lon"], "node"])
-        for place in places.get(key, []):
+        for _, place in sorted(assigned.get(key, []), key=lambda item: item[0]):
             seq += 1
-            if not place["passes"].strip():
-                raise PlaceError(f"{key}: {place['name']} has no page saying the road passes it")
-            if place["lat"].strip():
-                lat, lon = float(place["lat"]), float(place["lon"])
-                if not place["position"].strip():
-                    raise PlaceError(f"{key}: {place['name']} has a position but no source for it")
-                name = place["name"] if not place["municipality"] else readable(place["name"], place["municipality"])
-                where = place["position"]
-            else:
-                if ehak is None:
-                    raise PlaceError("the settlement data is needed (give --ehak DIR)")
-                unit = ehak.one(place["name"], place["municipality"])
-                lat, lon = unit["lat"], unit["lon"]
-                name = readable(unit["name"], unit["municipality"])
-                where = f"{EHAK_CITE}: centre of the area of {unit['name']}, {unit['municipality']}"
-            out.append([road["from"], road["to"], str(seq), name, f"{lat:.4f}", f"{lon:.4f}",
-                        f"{where} ; {place['passes']}"])
-        seq += 1
-        out.append([road["from"], road["to"], str(seq), road["to"], b["lat"], b["lon"], "node"])
+            out.append([road["from"], road["to"], str(seq), place["name"], f"{place['lat']:.4f}",
+                        f"{place['lon']:.4f}", place["source"]])
+        out.append([road["from"], road["to"], str(seq + 1), road["to"], b["lat"], b["lon"], "node"])
     return out
 
 
