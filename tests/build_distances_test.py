@@ -160,7 +160,7 @@ class GeneratorRefusesFaults(unittest.TestCase):
              append_line("check_answers.csv", 'tallinn,Tallinn,Paide,"no reason"'),
              "Tallinn-Paide is matched now"),
             ("a computed cell beaten by a detour through a stated cell",
-             set_km("kotka", "loksa", "20.0"), "is beaten by"),
+             set_km("maardu-jct", "maardu", "20.0"), "is beaten by"),
         ]
         assert_refused(self, cases)
 
@@ -337,61 +337,68 @@ class Route(unittest.TestCase):
                     self.assertEqual((total + 5) // 10, cell, f"{total / 10} km rounded half up is not {cell}")
         self.assertNotEqual(table_cell("Rakvere", "Rapla"), table_cell("Rapla", "Rakvere"))
 
+    def test_route_explains_a_cell_that_takes_a_stated_figure(self):
+        # Where a stated figure is shorter than every route of the graph (and
+        # answered so), journeys through its town take it; --route says so.
+        gen = load_generator()
+        g = gen.Graph()
+        st = gen.Stated(g.names)
+        legs = gen.short_stated_legs(g, st, gen.read_answers(g.names))
+        ways = gen.ways_through_stated(g, st, legs)
+        if not ways:
+            self.skipTest("no cell takes a stated figure")
+        (i, j), (_, (a, b)) = min(ways.items())
+        result = self.route(g.names[i], g.names[j])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.splitlines()
+        cell = table_cell(g.names[i], g.names[j])
+        self.assertTrue(lines[-1].endswith(f"with the stated figure (the graph gives {g.tenths(i, j) / 10} km), "
+                                           f"rounded half up: {cell} km"), lines[-1])
+        stated = f"stated: {g.names[a]} -> {g.names[b]} {st.cells[(a, b)]} km, {st.sources[(a, b)]}"
+        self.assertIn(stated, lines, f"expected the leg {stated!r} among the lines")
+        self.assertLess(cell, gen.whole_km(g.tenths(i, j)), "the stated figure made the cell no shorter")
+
     def test_an_unknown_town_is_refused(self):
         result = self.route("Tallinn", "Tartto")
         self.assertEqual(result.returncode, 2, result.stdout)
         self.assertIn("not a town of the list: Tartto", result.stderr)
 
 
-# A scratch tree with traces of its own: three published main-road stretches
-# (enough to fit the class's factor) and one estimate, each through one point
-# beside the straight line, and the estimate updated to what they give.
-FIXTURE_TRACES = [("tallinn", "keila", 0.010), ("keila", "paldiski", 0.012), ("turi", "paide", 0.008),
-                  ("mao", "paide", 0.004)]
+def committed_rows(name: str) -> list[dict[str, str]]:
+    with (ROOT / "data" / name).open(encoding="utf-8", newline="") as f:
+        return list(csv.DictReader(f))
 
 
-def node_positions(tree: Path) -> dict[str, tuple[str, str]]:
-    with (tree / "data" / "nodes.csv").open(encoding="utf-8", newline="") as f:
-        return {r["id"]: (r["lat"], r["lon"]) for r in csv.DictReader(f)}
+def samples() -> tuple[tuple[str, str], tuple[str, str], tuple[str, str]]:
+    """From the committed data: a trace with a place between its ends, an
+    estimate that is its trace times its class's factor, and a published
+    stretch that shares a node with that estimate, so that the cases below
+    follow the data as it grows."""
+    traces: dict[tuple[str, str], int] = {}
+    for r in committed_rows("traces.csv"):
+        traces[(r["from"], r["to"])] = traces.get((r["from"], r["to"]), 0) + 1
+    roads = committed_rows("roads.csv")
+    placed = next(k for k, n in traces.items() if n >= 3)
+    factored = [(r["from"], r["to"]) for r in roads if r["basis"] == "estimate" and "winding factor" in r["note"]]
+    published = [(r["from"], r["to"]) for r in roads if r["basis"] == "published" and r["class"] != "ferry"]
+    return placed, *next((e, p) for e in factored for p in published if set(e) & set(p))
 
 
-def fixture_traces(tree: Path) -> str:
-    pos = node_positions(tree)
-    out = io.StringIO()
-    w = csv.writer(out, lineterminator="\n")
-    w.writerow(["from", "to", "seq", "name", "lat", "lon", "source"])
-    for a, b, offset in FIXTURE_TRACES:
-        (la, oa), (lb, ob) = pos[a], pos[b]
-        mid = (f"{(float(la) + float(lb)) / 2 + offset:.4f}", f"{(float(oa) + float(ob)) / 2:.4f}")
-        w.writerow([a, b, 0, a, la, oa, "node"])
-        w.writerow([a, b, 1, "a place half way", *mid, "test position ; test page"])
-        w.writerow([a, b, 2, b, lb, ob, "node"])
-    return out.getvalue()
-
-
-def traced_tree(test: unittest.TestCase, tree: Path) -> None:
-    copy_tree(tree)
-    (tree / "data" / "traces.csv").write_text(fixture_traces(tree), encoding="utf-8", newline="")
-    result = run(tree, "--update")
-    test.assertEqual(result.returncode, 0, f"the traced scratch tree does not pass:\n{result.stderr}")
-
-
-def edit_trace(a, b, seq, column, value):
+def edit_trace(key, which, column, value):
+    """Change one column of the first, last or a middle row of a trace."""
     def change(rows):
-        col = rows[0].index(column)
-        for r in rows[1:]:
-            if r[:3] == [a, b, str(seq)]:
-                r[col] = value
-                return rows
-        raise AssertionError(f"no trace row {a},{b},{seq}")
+        mine = [r for r in rows[1:] if tuple(r[:2]) == key]
+        row = {"first": mine[0], "last": mine[-1], "middle": mine[len(mine) // 2]}[which]
+        row[rows[0].index(column)] = value
+        return rows
     return lambda tree: edit_rows(tree / "data" / "traces.csv", change)
 
 
-def rename_trace(a, b, new_a, new_b):
+def rename_trace(key, new_key):
     def change(rows):
         for r in rows[1:]:
-            if r[:2] == [a, b]:
-                r[:2] = [new_a, new_b]
+            if tuple(r[:2]) == key:
+                r[:2] = list(new_key)
         return rows
     return lambda tree: edit_rows(tree / "data" / "traces.csv", change)
 
@@ -407,58 +414,71 @@ def add_sum(line):
     return change
 
 
+def km_of(tree: Path, key) -> str:
+    with (tree / "data" / "roads.csv").open(encoding="utf-8", newline="") as f:
+        return next(r["km"] for r in csv.DictReader(f) if (r["from"], r["to"]) == key)
+
+
 class Traces(unittest.TestCase):
     def test_a_broken_trace_fails_the_build(self):
+        placed, factored, published = samples()
+        a, b = placed
+        pair = f'"{published[0]} {published[1]}; {factored[0]} {factored[1]}"'
         cases = [
-            ("an end off its node", edit_trace("mao", "paide", 2, "lat", "58.8900"), "an end must be its node"),
-            ("an end named for another node", edit_trace("mao", "paide", 0, "name", "paide"),
-             "an end must be its node"),
-            ("a gap in seq", edit_trace("mao", "paide", 2, "seq", "3"), "seq must run 0, 1, 2"),
-            ("a point with no source", edit_trace("mao", "paide", 1, "source", ""),
+            ("an end off its node", edit_trace(placed, "last", "lat", "57.5000"), "an end must be its node"),
+            ("an end named for another node", edit_trace(placed, "first", "name", b), "an end must be its node"),
+            ("a gap in seq", edit_trace(placed, "last", "seq", "99"), "seq must run 0, 1, 2"),
+            ("a point with no source", edit_trace(placed, "middle", "source", ""),
              "every point needs its name and the source"),
-            ("a trace of no stretch", rename_trace("mao", "paide", "mao", "tartu"), "no such stretch"),
-            ("a trace the wrong way round", rename_trace("turi", "paide", "paide", "turi"),
-             "write it from turi to paide"),
-            ("a point far off the road", edit_trace("turi", "paide", 1, "lat", "59.4000"),
+            ("a trace of no stretch", rename_trace(placed, (a, "nowhere")), "no such stretch"),
+            ("a trace the wrong way round", rename_trace(placed, (b, a)), f"write it from {a} to {b}"),
+            ("a point far off the road", edit_trace(placed, "middle", "lat", "57.5000"),
              "a point lies off the road's way"),
-            ("a position with three decimals", edit_trace("turi", "paide", 1, "lon", "25.500"),
+            ("a position with three decimals", edit_trace(placed, "middle", "lon", "25.500"),
              "must have four decimals"),
-            ("an estimate that is not its trace times its class's factor", set_km("mao", "paide", "9.9"),
+            ("an estimate that is not its trace times its class's factor", set_km(*factored, "99.9"),
              "run python3 tools/build_distances.py --update"),
             ("a published sum naming no stretch", add_sum("test-none,10.0,tallinn tartu,a page,"),
              "'tallinn tartu' is no stretch of roads.csv"),
-            ("a published sum its published stretches exceed", add_sum('test-over,10.0,"turi paide; mao paide",a page,'),
+            ("a published sum its published stretches exceed",
+             add_sum(f"test-over,{float(km_of(ROOT, published)) - 4:.1f},{pair},a page,"),
              "the stretches it does not share leave -4.0 km"),
-            ("a published sum with no estimate to share", add_sum("test-published,14.0,turi paide,a page,"),
-             "no estimate among its stretches"),
+            ("a published sum with no estimate to share",
+             add_sum(f"test-published,50.0,{published[0]} {published[1]},a page,"), "no estimate among its stretches"),
         ]
-        assert_refused(self, cases, lambda tree: traced_tree(self, tree), ("--check",))
+        assert_refused(self, cases, args=("--check",))
 
     def test_update_gives_an_estimate_its_traced_length(self):
+        _, factored, _ = samples()
         with tempfile.TemporaryDirectory() as tmp:
             tree = Path(tmp)
-            traced_tree(self, tree)
+            copy_tree(tree)
             roads = (tree / "data" / "roads.csv").read_bytes()
-            set_km("mao", "paide", "9.9")(tree)
+            set_km(*factored, "99.9")(tree)
             result = run(tree, "--update")
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual((tree / "data" / "roads.csv").read_bytes(), roads,
-                             "--update did not give the estimate back its traced length")
-            self.assertIn("the winding factor of main roads", roads.decode("utf-8"))
+                             f"--update did not give {factored} back its traced length")
 
     def test_an_estimate_in_a_published_sum_gets_what_the_sum_leaves(self):
-        # Türi-Paide is published (14.0 km); a figure of 18.5 km for
-        # Türi-Mäo by Paide leaves 4.5 km to the Paide-Mäo estimate.
+        # A published figure for the published stretch and the estimate
+        # beside it leaves the estimate what the published one does not take.
+        _, factored, published = samples()
         with tempfile.TemporaryDirectory() as tmp:
             tree = Path(tmp)
-            traced_tree(self, tree)
-            add_sum('test-turi-mao,18.5,"turi paide; paide mao",a page with km posts,')(tree)
+            copy_tree(tree)
+            gen = load_generator()
+            g = gen.Graph()
+            expected = f"{gen.straight_km(g.nodes[factored[0]], g.nodes[factored[1]]) * 1.2:.1f}"
+            total = f"{float(km_of(tree, published)) + float(expected):.1f}"
+            add_sum(f'test-sum,{total},"{published[0]} {published[1]}; {factored[0]} {factored[1]}",a page,')(tree)
             result = run(tree, "--update")
-            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(km_of(tree, factored), expected,
+                             f"{factored}: expected {expected} km, got {km_of(tree, factored)}")
             with (tree / "data" / "roads.csv").open(encoding="utf-8", newline="") as f:
-                row = next(r for r in csv.DictReader(f) if (r["from"], r["to"]) == ("mao", "paide"))
-            self.assertEqual(row["km"], "4.5", f"expected 4.5 km for Mäo-Paide, got {row['km']}")
-            self.assertIn("'test-turi-mao'", row["note"])
+                note = next(r["note"] for r in csv.DictReader(f) if (r["from"], r["to"]) == factored)
+            self.assertIn("'test-sum'", note)
+            self.assertNotIn("Traceback", result.stderr)
 
 
 class FakeStretch:

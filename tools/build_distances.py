@@ -187,14 +187,48 @@ def check_tallinn(g: Graph, st: Stated, answers: dict[tuple[str, frozenset[int]]
     return lines, problems, by_main_roads
 
 
-def build_table(g: Graph, st: Stated) -> list[list[int]]:
+def build_table(g: Graph, st: Stated, legs: frozenset[tuple[int, int]] = frozenset()) -> list[list[int]]:
     """Shortest paths rounded half up to whole km, and the stated cells as
-    stated."""
+    stated; a computed cell that a stated figure shorter than every route of
+    the graph (legs) makes shorter takes that way (ways_through_stated)."""
     m = [[0 if i == j else whole_km(g.tenths(i, j)) for j in range(TOWN_COUNT)]
          for i in range(TOWN_COUNT)]
+    for (i, j), (tenths_km, _) in ways_through_stated(g, st, legs).items():
+        m[i][j] = whole_km(tenths_km)
     for (i, j), km in st.cells.items():
         m[i][j] = km
     return m
+
+
+def short_stated_legs(g: Graph, st: Stated, answers: dict[tuple[str, frozenset[int]], str]
+                      ) -> frozenset[tuple[int, int]]:
+    """Stated distances from Tallinn shorter than every route of the graph
+    and answered as such in check_answers.csv: the road administration knew
+    a way that the graph, held to the published positions, cannot show."""
+    return frozenset((i, j) for (i, j), km in st.cells.items()
+                     if ("tallinn", frozenset((i, j))) in answers and km < whole_km(g.tenths(i, j)))
+
+
+def ways_through_stated(g: Graph, st: Stated, legs: frozenset[tuple[int, int]]
+                        ) -> dict[tuple[int, int], tuple[int, tuple[int, int]]]:
+    """The computed cells whose shortest way takes one of the legs as if it
+    were a road: by cell, the way's length in tenths of a km and the leg.
+    Otherwise the table would say, for one, that Loksa-Keila is longer than
+    Loksa-Tallinn-Keila by its own stated cells."""
+    ways = {}
+    for i in range(TOWN_COUNT):
+        for j in range(TOWN_COUNT):
+            if i == j or (i, j) in st:
+                continue
+            best = g.tenths(i, j)
+            for a, b in sorted(legs):
+                if i in (a, b) and j in (a, b):
+                    continue
+                # The island rule of the journey i-j holds for its parts too.
+                via = (g.tenths_between(i, a, i, j) + 10 * st.cells[(a, b)] + g.tenths_between(b, j, i, j))
+                if via < best:
+                    best, ways[(i, j)] = via, (via, (a, b))
+    return ways
 
 
 def detour_allowed(g: Graph, i: int, k: int, j: int) -> bool:
@@ -202,6 +236,25 @@ def detour_allowed(g: Graph, i: int, k: int, j: int) -> bool:
     if g.island(i) is not None and g.island(j) is not None:
         return False
     return g.between_islands(i, k) or g.between_islands(k, j)
+
+
+def report_ways_through_stated(g: Graph, st: Stated, legs: frozenset[tuple[int, int]]
+                               ) -> tuple[list[str], list[str]]:
+    """The cells that take a stated figure shorter than every route of the
+    graph, by leg, so that what they change stays in view."""
+    ways = ways_through_stated(g, st, legs)
+    lines = ["Cells through a stated distance that no route of the graph gives (check_answers.csv):"]
+    for a, b in sorted(legs):
+        if a > b and (b, a) in legs:
+            continue
+        using = [(i, j) for (i, j), (_, leg) in ways.items() if set(leg) == {a, b}]
+        gain = max((whole_km(g.tenths(i, j)) - whole_km(ways[(i, j)][0]) for i, j in using), default=0)
+        lines.append(f"  {g.names[a]}-{g.names[b]}: stated {st.cells[(a, b)]}, graph {km_text(g.tenths(a, b))}; "
+                     f"{len(using)} cells take it, at most {gain} km shorter than by the graph")
+    if len(lines) == 1:
+        lines.append("  none")
+    lines.append("")
+    return lines, []
 
 
 def check_table(g: Graph, m: list[list[int]], st: Stated) -> list[str]:
@@ -552,23 +605,38 @@ def source_link(s: Stretch) -> str:
     return found.group(0).rstrip(".:)") if found else s.source
 
 
-def route_lines(g: Graph, st: Stated, m: list[list[int]], i: int, j: int) -> list[str]:
-    """One line per stretch of the graph's way from town i to town j, and for
-    a stated cell where it is stated; the last line ends with the cell."""
-    lines = []
-    if (i, j) in st:
-        lines.append(f"stated: {g.names[i]} -> {g.names[j]} {st.cells[(i, j)]} km, {st.sources[(i, j)]}")
-        lines.append("the graph's shortest way, for comparison:")
+def stretch_lines(g: Graph, i: int, j: int) -> list[str]:
+    """One line per stretch of the graph's way from town i to town j."""
     way = g.route(i, j)
+    lines = []
     for a, b in zip(way, way[1:]):
         s = g.stretch(a, b)
         lines.append(f"  {g.nodes[a].name} - {g.nodes[b].name}: {km_text(s.length)} km, "
                      f"{s.cls}{' road ' + s.road if s.road and not s.ferry else ''}, {source_link(s)}")
+    return lines
+
+
+def route_lines(g: Graph, st: Stated, m: list[list[int]], i: int, j: int,
+                legs: frozenset[tuple[int, int]] = frozenset()) -> list[str]:
+    """One line per stretch of the way behind the cell from town i to town
+    j, and for a stated cell, or a leg of the way that is one, where it is
+    stated; the last line ends with the cell."""
+    def stated_line(a: int, b: int) -> str:
+        return f"stated: {g.names[a]} -> {g.names[b]} {st.cells[(a, b)]} km, {st.sources[(a, b)]}"
+
     total = g.tenths(i, j)
-    how = "stated" if (i, j) in st else f"{km_text(total)} km by the graph, rounded half up"
     if (i, j) in st:
-        how += f" (the graph gives {km_text(total)} km)"
-    lines.append(f"{g.names[i]} -> {g.names[j]}: {how}: {m[i][j]} km")
+        return [stated_line(i, j), "the graph's shortest way, for comparison:", *stretch_lines(g, i, j),
+                f"{g.names[i]} -> {g.names[j]}: stated (the graph gives {km_text(total)} km): {m[i][j]} km"]
+    way = ways_through_stated(g, st, legs).get((i, j))
+    if way is None:
+        return [*stretch_lines(g, i, j),
+                f"{g.names[i]} -> {g.names[j]}: {km_text(total)} km by the graph, rounded half up: {m[i][j]} km"]
+    via, (a, b) = way
+    lines = [f"by {g.names[a]}-{g.names[b]}, a stated figure that no route of the graph gives (check_answers.csv):",
+             *stretch_lines(g, i, a), stated_line(a, b), *stretch_lines(g, b, j)]
+    lines.append(f"{g.names[i]} -> {g.names[j]}: {km_text(via)} km with the stated figure "
+                 f"(the graph gives {km_text(total)} km), rounded half up: {m[i][j]} km")
     return lines
 
 
@@ -584,7 +652,8 @@ def print_route(start: str, end: str) -> int:
     if i == j:
         print(f"{g.names[i]} -> {g.names[j]}: the same town: 0 km")
         return 0
-    print("\n".join(route_lines(g, st, build_table(g, st), i, j)))
+    legs = short_stated_legs(g, st, read_answers(g.names))
+    print("\n".join(route_lines(g, st, build_table(g, st, legs), i, j, legs)))
     return 0
 
 
@@ -623,7 +692,8 @@ def build(check_only: bool) -> int:
     detours = read_detours(g.names)
     validation = read_validation(g.names)
     answers = read_answers(g.names)
-    m = build_table(g, st)
+    legs = short_stated_legs(g, st, answers)
+    m = build_table(g, st, legs)
     report: list[str] = ["Graph check, written by tools/build_distances.py", ""]
     problems: list[str] = []
     ratio_lines, ratio_problems, long_used = check_ratios(g, m, st, detours)
@@ -631,7 +701,7 @@ def build(check_only: bool) -> int:
     for lines, found in (check_stretches(g), check_estimates(g, est), check_tallinn(g, st, answers)[:2],
                          (ratio_lines, ratio_problems), (sweep_lines, sweep_problems),
                          check_detours(g, m, detours, long_used | sweep_used),
-                         check_roads_answered(g, answers),
+                         check_roads_answered(g, answers), report_ways_through_stated(g, st, legs),
                          check_validation(g, m, validation, answers)):
         report += lines
         problems += found

@@ -503,6 +503,14 @@ class Graph:
         """Shortest road distance in tenths of km under the island rule."""
         return self._search(i, j)[0][self.town_ids[j]]
 
+    def tenths_between(self, a: int, b: int, i: int, j: int) -> int:
+        """From town a to town b under the island rule of a journey from i
+        to j that passes them (0 from a town to itself)."""
+        if a == b:
+            return 0
+        searches = self._all if self.between_islands(i, j) else self._everyday
+        return searches[a][0][self.town_ids[b]]
+
     def route(self, i: int, j: int) -> list[str]:
         return path(self._search(i, j)[1], self.town_ids[i], self.town_ids[j])
 
