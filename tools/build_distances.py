@@ -513,6 +513,10 @@ def check_estimates(g: Graph, est: Estimates) -> tuple[list[str], list[str]]:
         f"({sum(s.length for s in untraced) / 10:.1f} km):",
     ]
     lines += [f"    {s.a}-{s.b} {km_text(s.length)} km ({s.basis})" for s in untraced] or ["    none"]
+    bare = [s for s in road if s.key in est.traces and len(est.traces[s.key].points) == 2]
+    lines.append(f"  traced with no place between their ends yet (a straight line): {len(bare)} stretches, "
+                 f"{sum(s.length for s in bare) / 10:.1f} km, {sum(1 for s in bare if s.estimate)} of them estimates "
+                 f"({sum(s.length for s in bare if s.estimate) / 10:.1f} km)")
     lines += ["", f"  Winding factor per class, fitted on the class's traced published stretches "
                   f"({'published km / traced km' if est.method == 'sum' else 'median of published / traced'}):"]
     for c in ROAD_CLASSES:
