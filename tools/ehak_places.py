@@ -57,6 +57,10 @@ import sys
 import unicodedata
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from roadgraph import great_circle_km  # noqa: E402  (the data tool's module, beside this script)
+
 REPO = Path(__file__).resolve().parent.parent
 DATA = REPO / "data"
 # ../shared/data/ehak beside the repository (a worktree one level deeper: ../../shared)
@@ -68,14 +72,6 @@ UNIT_WORDS = ("küla", "alevik", "alev", "linn")
 
 class PlaceError(Exception):
     """A place of data/trace_places.csv that cannot be placed."""
-
-
-def great_circle_km(lat1: float, lon1: float, lat2: float, lon2: float) -> float:
-    r = 6371.0
-    p1, p2 = math.radians(lat1), math.radians(lat2)
-    dp, dl = p2 - p1, math.radians(lon2 - lon1)
-    a = math.sin(dp / 2) ** 2 + math.cos(p1) * math.cos(p2) * math.sin(dl / 2) ** 2
-    return 2 * r * math.asin(math.sqrt(a))
 
 
 def decode_arcs(topo: dict) -> list[list[tuple[float, float]]]:
