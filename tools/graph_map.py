@@ -290,7 +290,8 @@ def main(argv: list[str]) -> int:
     for i in ids:
         r = nodes[i]
         town = r["kind"] == "town"
-        label = r["name"] if town else r["name"].replace(" junction", " jct")
+        # The map's fonts have no en dash.
+        label = (r["name"] if town else r["name"].replace(" junction", " jct")).replace("\u2013", "-")
         label_nodes.append({"x": xy[i][0], "y": xy[i][1], "kind": r["kind"], "label": label,
                             "r": TOWN_RADIUS_CM if town else JUNCTION_RADIUS_CM,
                             "font": TOWN_FONT if town else JUNCTION_FONT})
