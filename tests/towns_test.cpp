@@ -64,33 +64,106 @@ TEST(TownList, FiftyNineDistinctNamesOfLettersAndOneHyphenAtMost)
     EXPECT_EQ(hyphenated, 6);
 }
 
-// Tallinn's row as the road administration's table gives it.
-constexpr std::array<int, 59> kFromTallinn = {
-    196, 265, 219, 99, 130, 193, 150, 165, 198, 208, 38, 26, 170, 133, 156, 285, 144, 107, 218, 155,
-    110, 67, 291, 19, 308, 173, 189, 67, 211, 206, 225, 92, 49, 127, 231, 128, 137, 99, 53, 108,
-    250, 20, 185, 138, 146, 172, 0, 102, 96, 186, 205, 239, 102, 267, 159, 138, 130, 253, 112};
+// The fields of a CSV line as data/*.csv write them: quoted when they hold a
+// comma or a quote, a doubled quote standing for one.
+std::vector<std::string> CsvFields(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t k = 0; k < line.size(); ++k) {
+        char ch = line[k];
+        if (quoted && ch == '"' && k + 1 < line.size() && line[k + 1] == '"') {
+            fields.back() += '"';
+            ++k;
+        } else if (ch == '"') {
+            quoted = !quoted;
+        } else if (ch == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += ch;
+        }
+    }
+    return fields;
+}
+
+int TownIndex(const std::string& utf8Name)
+{
+    for (int i = 0; i < TownCount; ++i)
+        if (Utf8(TownName(i)) == utf8Name)
+            return i;
+    return -1;
+}
+
+// The distances the road administration states, which the table keeps
+// exactly: data/stated.csv (from,to,km,direction,source,note), the file the
+// generator reads too. A row stated "both" ways gives two cells.
+struct StatedCell { int start, end, km; };
+
+std::vector<StatedCell> ReadStatedCells(std::string& error)
+{
+    const std::string path = TEEKAJA_SOURCE_DIR "/data/stated.csv";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return {};
+    }
+    std::vector<StatedCell> cells;
+    std::string line;
+    std::getline(in, line);
+    if (line != "from,to,km,direction,source,note") {
+        error = "unexpected header: " + line;
+        return {};
+    }
+    for (int lineNo = 2; std::getline(in, line); ++lineNo) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        std::vector<std::string> f = CsvFields(line);
+        int start = f.size() == 6 ? TownIndex(f[0]) : -1;
+        int end = f.size() == 6 ? TownIndex(f[1]) : -1;
+        if (start < 0 || end < 0 || (f[3] != "both" && f[3] != "one-way")) {
+            error = "stated.csv line " + std::to_string(lineNo) + " unreadable: " + line;
+            return {};
+        }
+        int km = std::stoi(f[2]);
+        cells.push_back({start, end, km});
+        if (f[3] == "both")
+            cells.push_back({end, start, km});
+    }
+    return cells;
+}
 
 TEST(DistanceTable, TallinnRowAndColumn)
 {
+    std::string error;
+    std::vector<StatedCell> cells = ReadStatedCells(error);
+    ASSERT_EQ(error, "");
+    std::array<int, 59> fromTallinn{};
+    fromTallinn.fill(-1);
+    fromTallinn[46] = 0;
+    for (const StatedCell& c : cells)
+        if (c.start == 46)
+            fromTallinn[c.end] = c.km;
     for (int end = 0; end < TownCount; ++end) {
-        EXPECT_EQ(GetDistance(46, end), kFromTallinn[end]) << "Tallinn -> " << Utf8(TownName(end));
-        EXPECT_EQ(GetDistance(end, 46), kFromTallinn[end]) << Utf8(TownName(end)) << " -> Tallinn";
+        ASSERT_NE(fromTallinn[end], -1) << "stated.csv has no distance from Tallinn to " << Utf8(TownName(end));
+        EXPECT_EQ(GetDistance(46, end), fromTallinn[end]) << "Tallinn -> " << Utf8(TownName(end));
+        EXPECT_EQ(GetDistance(end, 46), fromTallinn[end]) << Utf8(TownName(end)) << " -> Tallinn";
     }
 }
 
 TEST(DistanceTable, StatedCells)
 {
-    struct Case { int start, end, km; };
-    const Case cases[] = {
-        {0, 0, 0}, {46, 46, 0}, {58, 58, 0},
-        {37, 38, 145}, {38, 37, 146},         // the one asymmetric pair
-        {46, 49, 186}, {49, 46, 186},
-        {13, 36, 4}, {36, 13, 4},             // the shortest
-        {18, 28, 431}, {28, 18, 431},         // the longest
-        {39, 50, 151}, {39, 4, 22}, {4, 50, 58},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(GetDistance(c.start, c.end), c.km) << "(" << c.start << ", " << c.end << ")";
+    std::string error;
+    std::vector<StatedCell> cells = ReadStatedCells(error);
+    ASSERT_EQ(error, "");
+    // Tallinn's row and column (58 + 58) and the 12 other stated cells.
+    EXPECT_EQ(cells.size(), 116u + 12u);
+    cells.insert(cells.end(), {{0, 0, 0}, {46, 46, 0}, {58, 58, 0}});
+    for (const StatedCell& c : cells)
+        EXPECT_EQ(GetDistance(c.start, c.end), c.km)
+            << "(" << c.start << ", " << c.end << ") " << Utf8(TownName(c.start)) << " -> "
+            << Utf8(TownName(c.end)) << ": expected " << c.km << ", got " << GetDistance(c.start, c.end);
 }
 
 TEST(DistanceTable, RangesSymmetryAndExtremes)
@@ -126,24 +199,23 @@ TEST(DistanceTable, RangesSymmetryAndExtremes)
 // through a third town beat one by up to 3 km.  The one exception is a detour
 // that would chain the Hiiumaa-Saaremaa ferry into a journey to or from the
 // mainland, which no traveller takes.
-bool IsStatedCell(int s, int e)
+bool IsStatedCell(const std::vector<StatedCell>& cells, int s, int e)
 {
-    struct Pair { int a, b; };
-    static const Pair stated[] = {{37, 38}, {13, 36}, {18, 28}, {39, 50}, {39, 4}, {4, 50}};
-    if (s == 46 || e == 46)
-        return true;
-    for (const Pair& p : stated)
-        if ((s == p.a && e == p.b) || (s == p.b && e == p.a))
+    for (const StatedCell& c : cells)
+        if (c.start == s && c.end == e)
             return true;
     return false;
 }
 
 TEST(DistanceTable, NoDetourIsMuchShorterThanAComputedCell)
 {
+    std::string error;
+    const std::vector<StatedCell> stated = ReadStatedCells(error);
+    ASSERT_EQ(error, "");
     int checked = 0;
     for (int s = 0; s < TownCount; ++s)
         for (int e = 0; e < TownCount; ++e) {
-            if (s == e || IsStatedCell(s, e))
+            if (s == e || IsStatedCell(stated, s, e))
                 continue;
             ++checked;
             for (int via = 0; via < TownCount; ++via) {

@@ -1,21 +1,10 @@
 #!/usr/bin/env python3
 """Build Teekaja's town distance table from the road graph in data/.
 
-Reads
-
-    data/nodes.csv          towns, junctions and ferry ports with coordinates
-    data/roads.csv          road stretches with class, length and source
-    data/known_detours.csv  town pairs whose road must go far round, with the
-                            water, border or bog that forces it and a page
-                            that shows it
-    data/validation.csv     road distances between towns stated on public pages
-    data/check_answers.csv  what was found out where a stated distance from
-                            Tallinn or a page's figure disagrees with the graph,
-                            and what was searched for a road the graph may miss
-
+Reads the data through tools/roadgraph.py (which says what each file holds),
 computes the shortest road distance between every pair of the 59 towns, keeps
-the published cells exactly, checks the graph and the finished table, and
-writes
+the stated cells (data/stated.csv) exactly, checks the graph, its traces and
+the finished table, and writes
 
     data/graph_check.txt          what the checks found
     data/distances.csv            the finished 59 x 59 table
@@ -26,47 +15,47 @@ writes
                                                three written files are
                                                already exactly what would be
                                                written
+    python3 tools/build_distances.py --update  first rewrite every estimate's
+                                               km and note in roads.csv from
+                                               its trace and the published
+                                               sums, then check and write
+    python3 tools/build_distances.py --route FROM TO
+                                               print the way behind one cell
+                                               of the table, stretch by
+                                               stretch, with the sources
 
 Python 3.11 standard library only; the output is byte-for-byte reproducible.
 
 Island rule: the Sõru–Triigi ferry joins Hiiumaa and Saaremaa (with Muhu),
 and only journeys between those two islands may use it.  Every journey to or
 from the mainland uses the island's own mainland ferry (Rohuküla–Heltermaa or
-Virtsu–Kuivastu).  Islands are found as the connected parts of the graph
-without ferry edges; a ferry edge between two island parts is an
-inter-island ferry.
+Virtsu–Kuivastu).
 """
 
 from __future__ import annotations
 
 import csv
-import heapq
-import math
+import io
+import re
+import statistics
 import sys
-from decimal import Decimal, InvalidOperation
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from roadgraph import (  # noqa: E402  (the module lives beside this script)
+    CLASSES, FINE_LEG_KM, FITS, MIN_FIT_STRETCHES, ROAD_CLASSES, ROADS_CSV, ROADS_HEADER, ROOT, STRAIGHT_SLACK_KM,
+    STRETCH_RATIO, TALLINN, TOWN_COUNT, DataError, Detour, Estimates, Graph, Stated, Stretch,
+    Validation, km_text, read_answers, read_detours, read_validation, straight_km, whole_km)
+
 DATA = ROOT / "data"
-NODES_CSV = DATA / "nodes.csv"
-ROADS_CSV = DATA / "roads.csv"
-DETOURS_CSV = DATA / "known_detours.csv"
-VALIDATION_CSV = DATA / "validation.csv"
-ANSWERS_CSV = DATA / "check_answers.csv"
 CHECK_TXT = DATA / "graph_check.txt"
 DISTANCES_CSV = DATA / "distances.csv"
 TABLE_INC = ROOT / "src" / "towns" / "DistanceTable.inc"
 
-TOWN_COUNT = 59
-TALLINN = 46
 TOLERANCE_KM = 3          # allowed error against a stated distance from Tallinn
 MIN_KM, MAX_KM = 4, 431   # off-diagonal range of the finished table
 
-# A stretch may not be shorter than the straight line between its ends (the
-# coordinates are rounded, hence the slack), and a road much longer than the
-# straight line must say why.
-STRAIGHT_SLACK_KM = 0.5
-STRETCH_RATIO = 1.5
 # Between mainland towns this far apart, a road distance beyond this ratio
 # means the graph misses a road, unless water or a missing crossing forces it.
 PAIR_MIN_STRAIGHT_KM = 20
@@ -82,389 +71,18 @@ VALIDATION_SHARE = 0.10
 VALIDATION_SHORT_KM = 5
 MIN_VALIDATION_PAIRS = 40
 
-CLASSES = ("main", "basic", "secondary", "access", "ferry")
-ANSWER_KINDS = ("tallinn", "validation", "road")
-BASES = ("published", "estimate")
+# Goals for the traces (reported, not enforced: they measure how far the
+# tracing has come, while a broken trace fails the build).
+TARGET_FINE_SHARE = 0.90          # of the estimated km, traced with no leg > FINE_LEG_KM
+TARGET_PUBLISHED_TRACED = 0.90    # of the published stretches
+TARGET_LOO_MEDIAN = 0.025
+TARGET_LOO_WORST = 0.08
 
-# Published road distances from Tallinn, by town index (index 46 is Tallinn).
-REFERENCE_FROM_TALLINN = [
-    196, 265, 219, 99, 130, 193, 150, 165, 198, 208,    # 0-9
-    38, 26, 170, 133, 156, 285, 144, 107, 218, 155,     # 10-19
-    110, 67, 291, 19, 308, 173, 189, 67, 211, 206,      # 20-29
-    225, 92, 49, 127, 231, 128, 137, 99, 53, 108,       # 30-39
-    250, 20, 185, 138, 146, 172, 0, 102, 96, 186,       # 40-49
-    205, 239, 102, 267, 159, 138, 130, 253, 112,        # 50-58
-]
-
-# Further published cells that the table keeps exactly: (start, end) -> km.
-# Rakvere (37) to Rapla (38) is the one pair whose two directions differ.
-REFERENCE_CELLS = {
-    (37, 38): 145, (38, 37): 146,     # Rakvere - Rapla
-    (13, 36): 4, (36, 13): 4,         # Kiviõli - Püssi, the shortest distance
-    (18, 28): 431, (28, 18): 431,     # Kuressaare - Narva, the longest distance
-    (39, 50): 151, (50, 39): 151,     # Rohuküla - Triigi, via Virtsu
-    (39, 4): 22, (4, 39): 22,         # Rohuküla - Heltermaa (ferry)
-    (4, 50): 58, (50, 4): 58,         # Heltermaa - Triigi via Sõru
-}
 SHORTEST_PAIR = (13, 36)
 LONGEST_PAIR = (18, 28)
 ASYMMETRIC_PAIR = (37, 38)
 
 INC_HEADER = "// generated by tools/build_distances.py from data/roads.csv \u2014 do not edit"
-
-
-class DataError(Exception):
-    """A problem in the input data that stops the build at once."""
-
-
-def stated(i: int, j: int) -> bool:
-    return i == TALLINN or j == TALLINN or (i, j) in REFERENCE_CELLS
-
-
-# --------------------------------------------------------------------------
-# Reading the data
-
-def read_csv(path: Path, header: list[str]) -> list[dict[str, str]]:
-    try:
-        with path.open(encoding="utf-8", newline="") as f:
-            rows = list(csv.reader(f))
-    except OSError as e:
-        raise DataError(f"cannot read {path}: {e}") from e
-    if not rows or rows[0] != header:
-        raise DataError(f"{path.name}: header must be {','.join(header)}")
-    result = []
-    for line_no, row in enumerate(rows[1:], start=2):
-        if not row:
-            continue
-        if len(row) != len(header):
-            raise DataError(f"{path.name} line {line_no}: expected {len(header)} fields, got {len(row)}")
-        result.append(dict(zip(header, row)) | {"_line": str(line_no)})
-    return result
-
-
-def coordinate(text: str, low: float, high: float, where: str) -> float:
-    parts = text.split(".")
-    if len(parts) != 2 or len(parts[1]) != 4:
-        raise DataError(f"{where}: coordinate {text!r} must have four decimals")
-    try:
-        value = float(text)
-    except ValueError:
-        raise DataError(f"{where}: coordinate {text!r} is not a number") from None
-    if not low <= value <= high:
-        raise DataError(f"{where}: coordinate {text} lies outside Estonia")
-    return value
-
-
-class Node:
-    def __init__(self, row: dict[str, str]) -> None:
-        where = f"nodes.csv line {row['_line']}"
-        self.id = row["id"]
-        self.name = row["name"]
-        self.kind = row["kind"]
-        self.lat = coordinate(row["lat"], 57.4, 59.9, where)
-        self.lon = coordinate(row["lon"], 21.6, 28.3, where)
-        if not row["source"].strip():
-            raise DataError(f"{where}: every node needs the source of its coordinates")
-
-
-def read_nodes() -> tuple[dict[str, Node], list[str], list[str]]:
-    """Return (nodes by id, town ids by index, town names by index)."""
-    nodes: dict[str, Node] = {}
-    town_ids: list[str | None] = [None] * TOWN_COUNT
-    header = ["id", "name", "kind", "town_index", "lat", "lon", "source", "note"]
-    for row in read_csv(NODES_CSV, header):
-        where = f"nodes.csv line {row['_line']}"
-        node_id = row["id"]
-        if not node_id or node_id in nodes:
-            raise DataError(f"{where}: empty or repeated id {node_id!r}")
-        if row["kind"] not in ("town", "junction", "port"):
-            raise DataError(f"{where}: kind must be town, junction or port")
-        if row["kind"] == "town":
-            try:
-                index = int(row["town_index"])
-            except ValueError:
-                raise DataError(f"{where}: a town needs a town_index") from None
-            if not 0 <= index < TOWN_COUNT:
-                raise DataError(f"{where}: town_index {index} is outside 0-{TOWN_COUNT - 1}")
-            if town_ids[index] is not None:
-                raise DataError(f"{where}: town_index {index} is already {town_ids[index]}'s")
-            town_ids[index] = node_id
-        elif row["town_index"]:
-            raise DataError(f"{where}: only towns have a town_index")
-        nodes[node_id] = Node(row)
-    missing = [i for i, t in enumerate(town_ids) if t is None]
-    if missing:
-        raise DataError(f"nodes.csv: no town for index {missing}")
-    names = [nodes[t].name for t in town_ids]  # type: ignore[index]
-    if len(set(names)) != TOWN_COUNT:
-        raise DataError("nodes.csv: town names are not distinct")
-    if any(c in n for n in names for c in ',"\n'):
-        raise DataError("town names must not contain commas, quotes or line breaks")
-    return nodes, town_ids, names  # type: ignore[return-value]
-
-
-def tenths(text: str, where: str) -> int:
-    """Parse a length in km with at most one decimal into tenths of a km."""
-    try:
-        value = Decimal(text)
-    except InvalidOperation:
-        raise DataError(f"{where}: km {text!r} is not a number") from None
-    scaled = value * 10
-    if value <= 0 or scaled != scaled.to_integral_value():
-        raise DataError(f"{where}: km must be positive with at most one decimal")
-    return int(scaled)
-
-
-class Stretch:
-    def __init__(self, row: dict[str, str]) -> None:
-        self.where = f"roads.csv line {row['_line']}"
-        self.a, self.b = row["from"], row["to"]
-        self.length = tenths(row["km"], self.where)
-        self.cls = row["class"]
-        self.road = row["road"]
-        self.basis = row["basis"]
-        self.source = row["source"].strip()
-        self.note = row["note"].strip()
-        self.long_because = row["long_because"].strip()
-        if self.cls not in CLASSES:
-            raise DataError(f"{self.where}: class must be one of {', '.join(CLASSES)}")
-        if self.basis not in BASES:
-            raise DataError(f"{self.where}: basis must be published or estimate")
-        if self.basis == "published" and not self.source:
-            raise DataError(f"{self.where}: a published length needs its source")
-        if self.basis == "estimate" and not self.note:
-            raise DataError(f"{self.where}: an estimate needs a note on how it was judged")
-        if (self.cls == "ferry") != (self.road == "ferry"):
-            raise DataError(f"{self.where}: ferries, and only ferries, have road 'ferry'")
-
-    @property
-    def ferry(self) -> bool:
-        return self.cls == "ferry"
-
-
-def read_roads(nodes: dict[str, Node]) -> list[Stretch]:
-    header = ["from", "to", "km", "class", "road", "basis", "source", "note", "long_because"]
-    stretches: list[Stretch] = []
-    seen: set[frozenset[str]] = set()
-    for row in read_csv(ROADS_CSV, header):
-        s = Stretch(row)
-        for end in (s.a, s.b):
-            if end not in nodes:
-                raise DataError(f"{s.where}: unknown node {end!r}")
-        if s.a == s.b or frozenset((s.a, s.b)) in seen:
-            raise DataError(f"{s.where}: loop or repeated stretch {s.a}-{s.b}")
-        seen.add(frozenset((s.a, s.b)))
-        stretches.append(s)
-    return stretches
-
-
-def town_by_name(names: list[str], name: str, where: str) -> int:
-    try:
-        return names.index(name)
-    except ValueError:
-        raise DataError(f"{where}: {name!r} is not a town of the list") from None
-
-
-class Detour:
-    def __init__(self, reason: str, source: str) -> None:
-        self.reason = reason
-        self.source = source
-
-    def for_review(self) -> bool:
-        return self.reason.lower().startswith("left for review")
-
-
-def read_detours(names: list[str]) -> dict[frozenset[int], Detour]:
-    detours: dict[frozenset[int], Detour] = {}
-    for row in read_csv(DETOURS_CSV, ["from", "to", "reason", "source"]):
-        where = f"known_detours.csv line {row['_line']}"
-        pair = frozenset((town_by_name(names, row["from"], where), town_by_name(names, row["to"], where)))
-        if len(pair) != 2 or pair in detours:
-            raise DataError(f"{where}: a pair of two towns, listed once")
-        if not row["reason"].strip():
-            raise DataError(f"{where}: name the water or the missing crossing")
-        if not row["source"].strip().startswith(("http://", "https://")):
-            raise DataError(f"{where}: give the link of a page that shows the water, border or bog")
-        detours[pair] = Detour(row["reason"].strip(), row["source"].strip())
-    return detours
-
-
-class Validation:
-    def __init__(self, row: dict[str, str], names: list[str]) -> None:
-        where = f"validation.csv line {row['_line']}"
-        self.where = where
-        self.i = town_by_name(names, row["from"], where)
-        self.j = town_by_name(names, row["to"], where)
-        if TALLINN in (self.i, self.j) or self.i == self.j:
-            raise DataError(f"{where}: two towns, neither of them Tallinn")
-        try:
-            self.km = int(row["km"])
-        except ValueError:
-            raise DataError(f"{where}: km must be whole") from None
-        self.url = row["url"].strip()
-        if not self.url.startswith(("http://", "https://")) or not row["quote"].strip():
-            raise DataError(f"{where}: needs the page's link and a quote")
-
-
-def read_answers(names: list[str]) -> dict[tuple[str, frozenset[int]], str]:
-    """Answers to the questions about the world that the checks or the data's
-    review raise: a stated distance from Tallinn that no route of the graph
-    gives (kind 'tallinn', from Tallinn), a page's figure that the table does
-    not confirm (kind 'validation'), and a road that pages point to between
-    two towns but that the graph does not have (kind 'road': what was searched
-    and found)."""
-    answers: dict[tuple[str, frozenset[int]], str] = {}
-    for row in read_csv(ANSWERS_CSV, ["kind", "from", "to", "answer"]):
-        where = f"check_answers.csv line {row['_line']}"
-        if row["kind"] not in ANSWER_KINDS:
-            raise DataError(f"{where}: kind must be {', '.join(ANSWER_KINDS)}")
-        pair = frozenset((town_by_name(names, row["from"], where), town_by_name(names, row["to"], where)))
-        if row["kind"] == "tallinn" and TALLINN not in pair:
-            raise DataError(f"{where}: a tallinn answer is about a distance from Tallinn")
-        key = (row["kind"], pair)
-        if len(pair) != 2 or key in answers or not row["answer"].strip():
-            raise DataError(f"{where}: one answer, with its text, per pair of two towns")
-        answers[key] = row["answer"].strip()
-    return answers
-
-
-def read_validation(names: list[str]) -> list[Validation]:
-    rows = read_csv(VALIDATION_CSV, ["from", "to", "km", "url", "quote", "note"])
-    return [Validation(r, names) for r in rows]
-
-
-# --------------------------------------------------------------------------
-# Geometry, islands and shortest paths
-
-def straight_km(a: Node, b: Node) -> float:
-    """Great-circle distance on the mean Earth sphere."""
-    r = 6371.0
-    p1, p2 = math.radians(a.lat), math.radians(b.lat)
-    dp, dl = p2 - p1, math.radians(b.lon - a.lon)
-    h = math.sin(dp / 2) ** 2 + math.cos(p1) * math.cos(p2) * math.sin(dl / 2) ** 2
-    return 2 * r * math.asin(math.sqrt(h))
-
-
-def components(node_ids: list[str], stretches: list[Stretch]) -> dict[str, int]:
-    """Label the connected parts of the graph without its ferries."""
-    parent = {n: n for n in node_ids}
-
-    def find(n: str) -> str:
-        while parent[n] != n:
-            parent[n] = parent[parent[n]]
-            n = parent[n]
-        return n
-
-    for s in stretches:
-        if not s.ferry:
-            parent[find(s.a)] = find(s.b)
-    labels: dict[str, int] = {}
-    result = {}
-    for n in node_ids:          # node order fixes the labels: deterministic
-        result[n] = labels.setdefault(find(n), len(labels))
-    return result
-
-
-Adjacency = dict[str, list[tuple[str, int]]]
-
-
-def adjacency(stretches: list[Stretch]) -> Adjacency:
-    adj: Adjacency = {}
-    for s in stretches:
-        adj.setdefault(s.a, []).append((s.b, s.length))
-        adj.setdefault(s.b, []).append((s.a, s.length))
-    return adj
-
-
-def dijkstra(adj: Adjacency, source: str) -> tuple[dict[str, int], dict[str, str]]:
-    dist = {source: 0}
-    previous: dict[str, str] = {}
-    queue = [(0, source)]
-    while queue:
-        d, node = heapq.heappop(queue)
-        if d > dist[node]:
-            continue
-        for other, length in adj.get(node, ()):
-            nd = d + length
-            if nd < dist.get(other, nd + 1):
-                dist[other] = nd
-                previous[other] = node
-                heapq.heappush(queue, (nd, other))
-    return dist, previous
-
-
-def path(previous: dict[str, str], source: str, target: str) -> list[str]:
-    nodes = [target]
-    while nodes[-1] != source:
-        nodes.append(previous[nodes[-1]])
-    return nodes[::-1]
-
-
-def whole_km(tenths_km: int) -> int:
-    """Round half up to whole km."""
-    return (tenths_km + 5) // 10
-
-
-# --------------------------------------------------------------------------
-# The graph
-
-class Graph:
-    def __init__(self) -> None:
-        self.nodes, self.town_ids, self.names = read_nodes()
-        self.stretches = read_roads(self.nodes)
-        used = {s.a for s in self.stretches} | {s.b for s in self.stretches}
-        unused = [n for n in self.nodes if n not in used]
-        if unused:
-            raise DataError(f"nodes.csv: nodes on no stretch: {', '.join(unused)}")
-        self.part = components(list(self.nodes), self.stretches)
-        self.mainland = self.part[self.town_ids[TALLINN]]
-        self.inter_island = [s for s in self.stretches
-                             if s.ferry and self.part[s.a] != self.mainland
-                             and self.part[s.b] != self.mainland]
-        if not self.inter_island:
-            raise DataError("roads.csv: no ferry between two islands (Sõru-Triigi)")
-        everyday = [s for s in self.stretches if s not in self.inter_island]
-        self.adj_all = adjacency(self.stretches)
-        self.adj_everyday = adjacency(everyday)
-        self._all = [dijkstra(self.adj_all, t) for t in self.town_ids]
-        self._everyday = [dijkstra(self.adj_everyday, t) for t in self.town_ids]
-        unreachable = [self.names[i] for i, t in enumerate(self.town_ids)
-                       if t not in self._everyday[TALLINN][0]]
-        if unreachable:
-            raise DataError(f"towns not reachable from Tallinn: {', '.join(unreachable)}")
-
-    def island(self, town: int) -> int | None:
-        """Island part of a town, or None on the mainland."""
-        p = self.part[self.town_ids[town]]
-        return None if p == self.mainland else p
-
-    def between_islands(self, i: int, j: int) -> bool:
-        a, b = self.island(i), self.island(j)
-        return a is not None and b is not None and a != b
-
-    def _search(self, i: int, j: int) -> tuple[dict[str, int], dict[str, str]]:
-        return self._all[i] if self.between_islands(i, j) else self._everyday[i]
-
-    def tenths(self, i: int, j: int) -> int:
-        """Shortest road distance in tenths of km under the island rule."""
-        return self._search(i, j)[0][self.town_ids[j]]
-
-    def route(self, i: int, j: int) -> list[str]:
-        return path(self._search(i, j)[1], self.town_ids[i], self.town_ids[j])
-
-    def straight(self, i: int, j: int) -> float:
-        return straight_km(self.nodes[self.town_ids[i]], self.nodes[self.town_ids[j]])
-
-    def trunk_tenths(self, i: int, j: int, classes: tuple[str, ...] = ("main", "basic")) -> int | None:
-        """Shortest distance over the roads of the given classes and the
-        ferries, with the access stretches of the two towns themselves only."""
-        ends = {self.town_ids[i], self.town_ids[j]}
-        allowed = [s for s in self.stretches
-                   if (s.cls in classes or (s.ferry and s not in self.inter_island)
-                       or (s.cls == "access" and (s.a in ends or s.b in ends)))]
-        dist, _ = dijkstra(adjacency(allowed), self.town_ids[i])
-        return dist.get(self.town_ids[j])
-
 
 # --------------------------------------------------------------------------
 # Checks; each returns (report lines, problems)
@@ -516,7 +134,7 @@ def route_text(g: Graph, route: list[str]) -> str:
     return " - ".join(g.nodes[n].name for n in route)
 
 
-def check_tallinn(g: Graph, answers: dict[tuple[str, frozenset[int]], str]
+def check_tallinn(g: Graph, st: Stated, answers: dict[tuple[str, frozenset[int]], str]
                   ) -> tuple[list[str], list[str], list[tuple[int, int, str]]]:
     """Each stated distance from Tallinn against the whole graph, the trunk
     roads and the main roads alone.  Returns also the towns whose stated
@@ -539,7 +157,7 @@ def check_tallinn(g: Graph, answers: dict[tuple[str, frozenset[int]], str]
     for i in range(TOWN_COUNT):
         if i == TALLINN:
             continue
-        ref = REFERENCE_FROM_TALLINN[i]
+        ref = st.from_tallinn[i]
         found = {"graph": g.tenths(TALLINN, i),
                  "trunk": g.trunk_tenths(TALLINN, i),
                  "main": g.trunk_tenths(TALLINN, i, ("main",))}
@@ -562,21 +180,55 @@ def check_tallinn(g: Graph, answers: dict[tuple[str, frozenset[int]], str]
     lines += ["", "Stated figures from Tallinn that follow the main roads where the graph knows",
               "a shorter way (the table keeps the stated figure):"]
     for i, km, via in by_main_roads:
-        lines.append(f"  {g.names[i]}: stated {REFERENCE_FROM_TALLINN[i]}, graph {km} by {via}")
+        lines.append(f"  {g.names[i]}: stated {st.from_tallinn[i]}, graph {km} by {via}")
     if not by_main_roads:
         lines.append("  none")
     lines.append("")
     return lines, problems, by_main_roads
 
 
-def build_table(g: Graph) -> list[list[int]]:
+def build_table(g: Graph, st: Stated, legs: frozenset[tuple[int, int]] = frozenset()) -> list[list[int]]:
+    """Shortest paths rounded half up to whole km, and the stated cells as
+    stated; a computed cell that a stated figure shorter than every route of
+    the graph (legs) makes shorter takes that way (ways_through_stated)."""
     m = [[0 if i == j else whole_km(g.tenths(i, j)) for j in range(TOWN_COUNT)]
          for i in range(TOWN_COUNT)]
-    for i in range(TOWN_COUNT):
-        m[TALLINN][i] = m[i][TALLINN] = REFERENCE_FROM_TALLINN[i]
-    for (i, j), km in REFERENCE_CELLS.items():
+    for (i, j), (tenths_km, _) in ways_through_stated(g, st, legs).items():
+        m[i][j] = whole_km(tenths_km)
+    for (i, j), km in st.cells.items():
         m[i][j] = km
     return m
+
+
+def short_stated_legs(g: Graph, st: Stated, answers: dict[tuple[str, frozenset[int]], str]
+                      ) -> frozenset[tuple[int, int]]:
+    """Stated distances from Tallinn shorter than every route of the graph
+    and answered as such in check_answers.csv: the road administration knew
+    a way that the graph, held to the published positions, cannot show."""
+    return frozenset((i, j) for (i, j), km in st.cells.items()
+                     if ("tallinn", frozenset((i, j))) in answers and km < whole_km(g.tenths(i, j)))
+
+
+def ways_through_stated(g: Graph, st: Stated, legs: frozenset[tuple[int, int]]
+                        ) -> dict[tuple[int, int], tuple[int, tuple[int, int]]]:
+    """The computed cells whose shortest way takes one of the legs as if it
+    were a road: by cell, the way's length in tenths of a km and the leg.
+    Otherwise the table would say, for one, that Loksa-Keila is longer than
+    Loksa-Tallinn-Keila by its own stated cells."""
+    ways = {}
+    for i in range(TOWN_COUNT):
+        for j in range(TOWN_COUNT):
+            if i == j or (i, j) in st:
+                continue
+            best = g.tenths(i, j)
+            for a, b in sorted(legs):
+                if i in (a, b) and j in (a, b):
+                    continue
+                # The island rule of the journey i-j holds for its parts too.
+                via = (g.tenths_between(i, a, i, j) + 10 * st.cells[(a, b)] + g.tenths_between(b, j, i, j))
+                if via < best:
+                    best, ways[(i, j)] = via, (via, (a, b))
+    return ways
 
 
 def detour_allowed(g: Graph, i: int, k: int, j: int) -> bool:
@@ -586,7 +238,26 @@ def detour_allowed(g: Graph, i: int, k: int, j: int) -> bool:
     return g.between_islands(i, k) or g.between_islands(k, j)
 
 
-def check_table(g: Graph, m: list[list[int]]) -> list[str]:
+def report_ways_through_stated(g: Graph, st: Stated, legs: frozenset[tuple[int, int]]
+                               ) -> tuple[list[str], list[str]]:
+    """The cells that take a stated figure shorter than every route of the
+    graph, by leg, so that what they change stays in view."""
+    ways = ways_through_stated(g, st, legs)
+    lines = ["Cells through a stated distance that no route of the graph gives (check_answers.csv):"]
+    for a, b in sorted(legs):
+        if a > b and (b, a) in legs:
+            continue
+        using = [(i, j) for (i, j), (_, leg) in ways.items() if set(leg) == {a, b}]
+        gain = max((whole_km(g.tenths(i, j)) - whole_km(ways[(i, j)][0]) for i, j in using), default=0)
+        lines.append(f"  {g.names[a]}-{g.names[b]}: stated {st.cells[(a, b)]}, graph {km_text(g.tenths(a, b))}; "
+                     f"{len(using)} cells take it, at most {gain} km shorter than by the graph")
+    if len(lines) == 1:
+        lines.append("  none")
+    lines.append("")
+    return lines, []
+
+
+def check_table(g: Graph, m: list[list[int]], st: Stated) -> list[str]:
     problems = []
     n = TOWN_COUNT
     off = [(m[i][j], i, j) for i in range(n) for j in range(n) if i != j]
@@ -613,7 +284,7 @@ def check_table(g: Graph, m: list[list[int]]) -> list[str]:
     # A computed cell is a shortest path, so only rounding can let a detour
     # through a third town beat it; the stated cells may follow main roads.
     for v, i, j in off:
-        if stated(i, j):
+        if (i, j) in st:
             continue
         for k in range(n):
             if k in (i, j):
@@ -626,33 +297,51 @@ def check_table(g: Graph, m: list[list[int]]) -> list[str]:
     return problems
 
 
-def check_ratios(g: Graph, m: list[list[int]], detours: dict[frozenset[int], Detour]
-                 ) -> tuple[list[str], list[str], set[frozenset[int]]]:
-    problems = []
-    ratios = []
-    used = set()
-    for i in range(TOWN_COUNT):
-        for j in range(i + 1, TOWN_COUNT):
-            if g.island(i) is not None or g.island(j) is not None:
-                continue
-            straight = g.straight(i, j)
-            if straight < PAIR_MIN_STRAIGHT_KM:
-                continue
-            ratio = m[i][j] / straight
-            ratios.append((ratio, i, j))
-            pair = frozenset((i, j))
-            if ratio > PAIR_RATIO:
-                if pair in detours:
-                    used.add(pair)
-                else:
-                    problems.append(f"{g.names[i]}-{g.names[j]}: {m[i][j]} km is {ratio:.2f} times the "
-                                    f"straight line {straight:.1f} km; a road is missing, or list the "
-                                    f"pair in known_detours.csv with the reason")
-    ratios.sort()
-    computed = sorted(r for r in ratios if not stated(r[1], r[2]))
-    stated_r = sorted(r for r in ratios if stated(r[1], r[2]))
+class RatioFindings:
+    """Town pairs whose table value is far above the straight line between
+    them: the long-range ratio check and the sweep ask the same question of
+    different pairs with different limits."""
 
-    def spread(rs: list[tuple[float, int, int]]) -> str:
+    def __init__(self, g: Graph, m: list[list[int]], pairs: list[tuple[int, int]], limit: float,
+                 detours: dict[frozenset[int], Detour]) -> None:
+        self.ratios = []          # (ratio, i, j, km, straight) for every pair
+        self.flagged = []         # the same for the pairs above the limit
+        self.used: set[frozenset[int]] = set()
+        self.unlisted = []
+        for i, j in pairs:
+            straight = g.straight(i, j)
+            # Both directions: a stated cell may be stated one way only.
+            km = max(m[i][j], m[j][i])
+            found = (km / straight, i, j, km, straight)
+            self.ratios.append(found)
+            if found[0] <= limit:
+                continue
+            self.flagged.append(found)
+            if frozenset((i, j)) in detours:
+                self.used.add(frozenset((i, j)))
+            else:
+                self.unlisted.append(found)
+
+
+def long_range_pairs(g: Graph) -> list[tuple[int, int]]:
+    return [(i, j) for i in range(TOWN_COUNT) for j in range(i + 1, TOWN_COUNT)
+            if g.island(i) is None and g.island(j) is None and g.straight(i, j) >= PAIR_MIN_STRAIGHT_KM]
+
+
+def check_ratios(g: Graph, m: list[list[int]], st: Stated, detours: dict[frozenset[int], Detour]
+                 ) -> tuple[list[str], list[str], set[frozenset[int]]]:
+    """Every mainland pair far enough apart, stated cells included: a typo in
+    a stated cell is as wrong as a missing road."""
+    found = RatioFindings(g, m, long_range_pairs(g), PAIR_RATIO, detours)
+    problems = [f"{g.names[i]}-{g.names[j]}: {km} km is {ratio:.2f} times the straight line {straight:.1f} km; "
+                f"a road is missing, or list the pair in known_detours.csv with the reason"
+                for ratio, i, j, km, straight in found.unlisted]
+    ratios = sorted(found.ratios)
+
+    def is_stated(r: tuple) -> bool:
+        return (r[1], r[2]) in st or (r[2], r[1]) in st
+
+    def spread(rs: list[tuple]) -> str:
         if not rs:
             return "none"
         q = lambda f: rs[min(len(rs) - 1, int(f * len(rs)))][0]
@@ -662,15 +351,15 @@ def check_ratios(g: Graph, m: list[list[int]], detours: dict[frozenset[int], Det
 
     lines = [
         f"Table / straight line for mainland pairs at least {PAIR_MIN_STRAIGHT_KM} km apart",
-        f"  computed cells: {spread(computed)}",
-        f"  stated cells:   {spread(stated_r)}",
-        f"  above {PAIR_RATIO}: {sum(1 for r in ratios if r[0] > PAIR_RATIO)}, all listed as known detours:",
+        f"  computed cells: {spread([r for r in ratios if not is_stated(r)])}",
+        f"  stated cells:   {spread([r for r in ratios if is_stated(r)])}",
+        f"  above {PAIR_RATIO}: {len(found.flagged)}, all listed as known detours:",
     ]
-    for pair in sorted(used, key=sorted):
+    for pair in sorted(found.used, key=sorted):
         i, j = sorted(pair)
         lines.append(f"    {g.names[i]}-{g.names[j]}: {m[i][j]} km, {m[i][j] / g.straight(i, j):.2f} times")
     lines.append("")
-    return lines, problems, used
+    return lines, problems, found.used
 
 
 def nearest_pairs(g: Graph) -> list[tuple[int, int]]:
@@ -688,38 +377,27 @@ def check_sweep(g: Graph, m: list[list[int]], detours: dict[frozenset[int], Deto
                 ) -> tuple[list[str], list[str], set[frozenset[int]]]:
     """Between near neighbours, a table value far above the straight line
     must be explained by water, a border or a bog (known_detours.csv)."""
-    problems = []
-    used = set()
-    flagged = []
     pairs = nearest_pairs(g)
-    worst = 0.0
-    for i, j in pairs:
-        straight = g.straight(i, j)
-        km = max(m[i][j], m[j][i])
-        ratio = km / straight
-        worst = max(worst, ratio)
-        if ratio <= SWEEP_RATIO:
-            continue
-        pair = frozenset((i, j))
-        flagged.append((i, j, km, straight, ratio))
-        if pair in detours:
-            used.add(pair)
-        else:
-            problems.append(f"sweep: {g.names[i]}-{g.names[j]}: {km} km is {ratio:.2f} times the straight "
-                            f"line {straight:.1f} km between near neighbours; a road is missing, or list the "
-                            f"pair in known_detours.csv with the water, border or bog and a page that shows it")
+    found = RatioFindings(g, m, pairs, SWEEP_RATIO, detours)
+    problems = [f"sweep: {g.names[i]}-{g.names[j]}: {km} km is {ratio:.2f} times the straight "
+                f"line {straight:.1f} km between near neighbours; a road is missing, or list the "
+                f"pair in known_detours.csv with the water, border or bog and a page that shows it"
+                for ratio, i, j, km, straight in found.unlisted]
     # A listing whose reason is still "left for review" names no water, border
     # or bog yet: it is counted apart so that the open questions stay in view.
-    review = [f for f in flagged if frozenset(f[:2]) in detours and detours[frozenset(f[:2])].for_review()]
+    review = [f for f in found.flagged
+              if frozenset(f[1:3]) in detours and detours[frozenset(f[1:3])].for_review()]
+    worst = max(r[0] for r in found.ratios)
     lines = [f"Sweep: each town and its {SWEEP_NEIGHBOURS} nearest towns by straight line",
              f"  {len(pairs)} pairs; table / straight line at most {worst:.2f}; "
-             f"{len(flagged)} above {SWEEP_RATIO}, all listed as known detours, {len(review)} of them left for review:"]
-    for f in flagged:
-        i, j, km, straight, ratio = f
+             f"{len(found.flagged)} above {SWEEP_RATIO}, all listed as known detours, "
+             f"{len(review)} of them left for review:"]
+    for f in found.flagged:
+        ratio, i, j, km, straight = f
         lines.append(f"    {g.names[i]}-{g.names[j]}: {km} km over {straight:.1f} km, {ratio:.2f} times"
                      + ("; left for review" if f in review else ""))
     lines.append("")
-    return lines, problems, used
+    return lines, problems, found.used
 
 
 def check_detours(g: Graph, m: list[list[int]], detours: dict[frozenset[int], Detour],
@@ -797,6 +475,193 @@ def check_validation(g: Graph, m: list[list[int]], pairs: list[Validation],
 
 
 # --------------------------------------------------------------------------
+# Traces and estimates
+
+def percent(share: float) -> str:
+    return "none" if share == float("inf") else f"{share:.1%}"
+
+
+def median_worst(errors: list[float]) -> str:
+    if not errors:
+        return "none"
+    return f"median {statistics.median(errors):.1%}, worst {max(errors):.1%}"
+
+
+def check_estimates(g: Graph, est: Estimates) -> tuple[list[str], list[str]]:
+    """A broken trace, or an estimate that is not what its trace, its class's
+    factor or its published sum gives, fails the build; the figures of the
+    method are reported against their goals."""
+    problems = list(est.problems)
+    for s in g.stretches:
+        c = est.computed.get(s.key)
+        if s.estimate and c is not None and c.length != s.length:
+            problems.append(f"{s.where} {s.a}-{s.b}: estimate {km_text(s.length)} km, but its "
+                            f"{'published sum' if c.how == 'sum' else 'trace'} gives {km_text(c.length)} km; "
+                            f"run python3 tools/build_distances.py --update")
+    road = [s for s in g.stretches if not s.ferry]
+    estimates = [s for s in road if s.estimate]
+    published = [s for s in road if not s.estimate]
+    untraced = est.untraced()
+    est_km = sum(s.length for s in estimates)
+    fine_km = sum(s.length for s in estimates if s.key in est.traces and est.traces[s.key].fine())
+    pub_traced = [s for s in published if s.key in est.traces]
+    loo = est.loo[est.method]
+    errors = [x.error for x in loo]
+    lines = [
+        "Traces (traces.csv): the places each stretch's road passes",
+        f"  {len(est.traces)} of {len(road)} road stretches traced; untraced {len(untraced)} "
+        f"({sum(s.length for s in untraced) / 10:.1f} km):",
+    ]
+    lines += [f"    {s.a}-{s.b} {km_text(s.length)} km ({s.basis})" for s in untraced] or ["    none"]
+    bare = [s for s in road if s.key in est.traces and len(est.traces[s.key].points) == 2]
+    lines.append(f"  traced with no place between their ends yet (a straight line): {len(bare)} stretches, "
+                 f"{sum(s.length for s in bare) / 10:.1f} km, {sum(1 for s in bare if s.estimate)} of them estimates "
+                 f"({sum(s.length for s in bare if s.estimate) / 10:.1f} km)")
+    lines += ["", f"  Winding factor per class, fitted on the class's traced published stretches "
+                  f"({'published km / traced km' if est.method == 'sum' else 'median of published / traced'}):"]
+    for c in ROAD_CLASSES:
+        f = est.factors[c]
+        if f.value is None:
+            lines.append(f"    {c}: none (no class has {MIN_FIT_STRETCHES} traced published stretches)")
+        elif f.fitted_on == c:
+            lines.append(f"    {c}: {f.value:.3f} from {f.count} stretches")
+        else:
+            lines.append(f"    {c}: {f.value:.3f} borrowed from {f.fitted_on} ({len(est.fitted[c])} of its own)")
+    lines += ["", "  The method's own error on the published stretches, leave-one-out "
+                  "(each one's length from its trace and the factor fitted without it):"]
+    for method in FITS:
+        used = " (used: the lower median error)" if method == est.method else ""
+        per_class = "; ".join(f"{c} {median_worst([x.error for x in est.loo[method] if x.stretch.cls == c])}"
+                              for c in ROAD_CLASSES if any(x.stretch.cls == c for x in est.loo[method]))
+        lines.append(f"    fitted as {method}{used}: all {median_worst([x.error for x in est.loo[method]])}"
+                     + (f"; {per_class}" if per_class else ""))
+    fine = [x.error for x in loo if est.traces[x.stretch.key].fine()]
+    lines.append(f"    of these, on the {len(fine)} traced with no leg over {FINE_LEG_KM:.0f} km: {median_worst(fine)}")
+    worst = sorted(loo, key=lambda x: (-x.error, x.stretch.a, x.stretch.b))[:5]
+    lines += [f"    worst: " + "; ".join(f"{x.stretch.a}-{x.stretch.b} published {km_text(x.stretch.length)}, "
+                                         f"predicted {x.predicted:.1f} ({x.error:.1%})" for x in worst)] if worst else []
+    lines += ["", "  Published sums (published_sums.csv): their estimates share what the published "
+                  "stretches among them leave:"]
+    for ps in est.sums:
+        parts = ", ".join(f"{s.a}-{s.b} {km_text(est.computed[s.key].length)}"
+                          for s in ps.shared if s.key in est.computed)
+        given = [s for s in ps.stretches if s not in ps.shared]
+        given_km = sum(s.length if not s.estimate else est.computed[s.key].length
+                       for s in given if not s.estimate or s.key in est.computed)
+        lines.append(f"    {ps.id}: {km_text(ps.length)} km"
+                     + (f" less {len(given)} stretches given ({km_text(given_km)} km)" if given else "")
+                     + f" = {parts or 'not shared'}")
+    if not est.sums:
+        lines.append("    none")
+
+    def goal(name: str, value: str, met: bool) -> str:
+        return f"    {name}: {value}, {'met' if met else 'NOT met'}"
+
+    share_fine = fine_km / est_km if est_km else 1.0
+    share_pub = len(pub_traced) / len(published) if published else 1.0
+    loo_median = statistics.median(errors) if errors else float("inf")
+    loo_worst = max(errors) if errors else float("inf")
+    lines += ["", "  Goals:",
+              goal(f"estimated km traced with no leg over {FINE_LEG_KM:.0f} km",
+                   f"{share_fine:.1%} ({fine_km / 10:.1f} of {est_km / 10:.1f} km; goal {TARGET_FINE_SHARE:.0%})",
+                   share_fine >= TARGET_FINE_SHARE),
+              goal("published stretches traced", f"{share_pub:.1%} ({len(pub_traced)} of {len(published)}; "
+                   f"goal {TARGET_PUBLISHED_TRACED:.0%})", share_pub >= TARGET_PUBLISHED_TRACED),
+              goal("leave-one-out error, median", f"{percent(loo_median)} (goal at most {TARGET_LOO_MEDIAN:.1%})",
+                   loo_median <= TARGET_LOO_MEDIAN),
+              goal("leave-one-out error, worst", f"{percent(loo_worst)} (goal at most {TARGET_LOO_WORST:.1%})",
+                   loo_worst <= TARGET_LOO_WORST),
+              ""]
+    return lines, problems
+
+
+def update_roads(g: Graph, est: Estimates) -> int:
+    """Rewrite the km and note of every estimate that its trace or a
+    published sum gives; the rest of roads.csv stays byte for byte."""
+    with ROADS_CSV.open(encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f))
+    by_line = {int(s.row["_line"]): s for s in g.stretches}
+    changed = 0
+    for line_no, row in enumerate(rows[1:], start=2):
+        s = by_line.get(line_no)
+        if s is None or not s.estimate or s.key not in est.computed:
+            continue
+        new = [km_text(est.computed[s.key].length), est.note(s)]
+        col_km, col_note = ROADS_HEADER.index("km"), ROADS_HEADER.index("note")
+        if [row[col_km], row[col_note]] != new:
+            row[col_km], row[col_note] = new
+            changed += 1
+    out = io.StringIO()
+    csv.writer(out, lineterminator="\n").writerows(rows)
+    with ROADS_CSV.open("w", encoding="utf-8", newline="") as f:
+        f.write(out.getvalue())
+    return changed
+
+
+# --------------------------------------------------------------------------
+# The way behind a cell
+
+def source_link(s: Stretch) -> str:
+    """A published stretch's first link, or the word estimate."""
+    if s.estimate:
+        return "estimate"
+    found = re.search(r"https?://[^\s;,'\"]+", s.source)
+    return found.group(0).rstrip(".:)") if found else s.source
+
+
+def stretch_lines(g: Graph, i: int, j: int) -> list[str]:
+    """One line per stretch of the graph's way from town i to town j."""
+    way = g.route(i, j)
+    lines = []
+    for a, b in zip(way, way[1:]):
+        s = g.stretch(a, b)
+        lines.append(f"  {g.nodes[a].name} - {g.nodes[b].name}: {km_text(s.length)} km, "
+                     f"{s.cls}{' road ' + s.road if s.road and not s.ferry else ''}, {source_link(s)}")
+    return lines
+
+
+def route_lines(g: Graph, st: Stated, m: list[list[int]], i: int, j: int,
+                legs: frozenset[tuple[int, int]] = frozenset()) -> list[str]:
+    """One line per stretch of the way behind the cell from town i to town
+    j, and for a stated cell, or a leg of the way that is one, where it is
+    stated; the last line ends with the cell."""
+    def stated_line(a: int, b: int) -> str:
+        return f"stated: {g.names[a]} -> {g.names[b]} {st.cells[(a, b)]} km, {st.sources[(a, b)]}"
+
+    total = g.tenths(i, j)
+    if (i, j) in st:
+        return [stated_line(i, j), "the graph's shortest way, for comparison:", *stretch_lines(g, i, j),
+                f"{g.names[i]} -> {g.names[j]}: stated (the graph gives {km_text(total)} km): {m[i][j]} km"]
+    way = ways_through_stated(g, st, legs).get((i, j))
+    if way is None:
+        return [*stretch_lines(g, i, j),
+                f"{g.names[i]} -> {g.names[j]}: {km_text(total)} km by the graph, rounded half up: {m[i][j]} km"]
+    via, (a, b) = way
+    lines = [f"by {g.names[a]}-{g.names[b]}, a stated figure that no route of the graph gives (check_answers.csv):",
+             *stretch_lines(g, i, a), stated_line(a, b), *stretch_lines(g, b, j)]
+    lines.append(f"{g.names[i]} -> {g.names[j]}: {km_text(via)} km with the stated figure "
+                 f"(the graph gives {km_text(total)} km), rounded half up: {m[i][j]} km")
+    return lines
+
+
+def print_route(start: str, end: str) -> int:
+    g = Graph()
+    st = Stated(g.names)
+    unknown = [t for t in (start, end) if t not in g.names]
+    if unknown:
+        print(f"not a town of the list: {', '.join(unknown)}; the towns are: {', '.join(g.names)}",
+              file=sys.stderr)
+        return 2
+    i, j = g.names.index(start), g.names.index(end)
+    if i == j:
+        print(f"{g.names[i]} -> {g.names[j]}: the same town: 0 km")
+        return 0
+    legs = short_stated_legs(g, st, read_answers(g.names))
+    print("\n".join(route_lines(g, st, build_table(g, st, legs), i, j, legs)))
+    return 0
+
+
+# --------------------------------------------------------------------------
 # Output
 
 def distances_csv(names: list[str], m: list[list[int]]) -> str:
@@ -824,55 +689,81 @@ def write_text(path: Path, text: str) -> None:
         f.write(text)
 
 
-def main(argv: list[str]) -> int:
-    check_only = argv[1:] == ["--check"]
-    if argv[1:] and not check_only:
-        print("usage: build_distances.py [--check]", file=sys.stderr)
-        return 2
-    try:
-        g = Graph()
-        detours = read_detours(g.names)
-        validation = read_validation(g.names)
-        answers = read_answers(g.names)
-        m = build_table(g)
-        report: list[str] = ["Graph check, written by tools/build_distances.py", ""]
-        problems: list[str] = []
-        ratio_lines, ratio_problems, long_used = check_ratios(g, m, detours)
-        sweep_lines, sweep_problems, sweep_used = check_sweep(g, m, detours)
-        for lines, found in (check_stretches(g), check_tallinn(g, answers)[:2],
-                             (ratio_lines, ratio_problems), (sweep_lines, sweep_problems),
-                             check_detours(g, m, detours, long_used | sweep_used),
-                             check_roads_answered(g, answers),
-                             check_validation(g, m, validation, answers)):
-            report += lines
-            problems += found
-        problems += check_table(g, m)
-        off = [m[i][j] for i in range(TOWN_COUNT) for j in range(TOWN_COUNT) if i != j]
-        report.append(f"Finished table (stated cells kept): smallest {min(off)} km, largest {max(off)} km, "
-                      f"{'all checks passed' if not problems else f'{len(problems)} problems'}.")
-        text = "\n".join(report) + "\n"
-        print(text, end="")
-        outputs = {CHECK_TXT: text, DISTANCES_CSV: distances_csv(g.names, m), TABLE_INC: table_inc(m)}
-        if check_only:
-            for path, content in outputs.items():
-                if read_text(path) != content:
-                    problems.append(f"{path.relative_to(ROOT)} is not what the data gives; "
-                                    f"run python3 tools/build_distances.py")
-        if problems:
-            print("\nFAILED:", file=sys.stderr)
-            for p in problems:
-                print("  " + p, file=sys.stderr)
-            if not check_only:
-                write_text(CHECK_TXT, text)
-            return 1
+def build(check_only: bool) -> int:
+    g = Graph()
+    st = Stated(g.names)
+    est = Estimates(g)
+    detours = read_detours(g.names)
+    validation = read_validation(g.names)
+    answers = read_answers(g.names)
+    legs = short_stated_legs(g, st, answers)
+    m = build_table(g, st, legs)
+    report: list[str] = ["Graph check, written by tools/build_distances.py", ""]
+    problems: list[str] = []
+    ratio_lines, ratio_problems, long_used = check_ratios(g, m, st, detours)
+    sweep_lines, sweep_problems, sweep_used = check_sweep(g, m, detours)
+    for lines, found in (check_stretches(g), check_estimates(g, est), check_tallinn(g, st, answers)[:2],
+                         (ratio_lines, ratio_problems), (sweep_lines, sweep_problems),
+                         check_detours(g, m, detours, long_used | sweep_used),
+                         check_roads_answered(g, answers), report_ways_through_stated(g, st, legs),
+                         check_validation(g, m, validation, answers)):
+        report += lines
+        problems += found
+    problems += check_table(g, m, st)
+    off = [m[i][j] for i in range(TOWN_COUNT) for j in range(TOWN_COUNT) if i != j]
+    report.append(f"Finished table (stated cells kept): smallest {min(off)} km, largest {max(off)} km, "
+                  f"{'all checks passed' if not problems else f'{len(problems)} problems'}.")
+    text = "\n".join(report) + "\n"
+    print(text, end="")
+    outputs = {CHECK_TXT: text, DISTANCES_CSV: distances_csv(g.names, m), TABLE_INC: table_inc(m)}
+    if check_only:
+        for path, content in outputs.items():
+            if read_text(path) != content:
+                problems.append(f"{path.relative_to(ROOT)} is not what the data gives; "
+                                f"run python3 tools/build_distances.py")
+    if problems:
+        print("\nFAILED:", file=sys.stderr)
+        for p in problems:
+            print("  " + p, file=sys.stderr)
         if not check_only:
-            for path, content in outputs.items():
-                write_text(path, content)
-            print(f"wrote {', '.join(str(p.relative_to(ROOT)) for p in outputs)}")
-        return 0
+            write_text(CHECK_TXT, text)
+        return 1
+    if not check_only:
+        for path, content in outputs.items():
+            write_text(path, content)
+        print(f"wrote {', '.join(str(p.relative_to(ROOT)) for p in outputs)}")
+    return 0
+
+
+def update() -> int:
+    g = Graph()
+    est = Estimates(g)
+    if est.problems:
+        print("FAILED: fix the traces and sums first:\n  " + "\n  ".join(est.problems), file=sys.stderr)
+        return 1
+    print(f"roads.csv: {update_roads(g, est)} estimates rewritten")
+    return build(check_only=False)
+
+
+USAGE = "usage: build_distances.py [--check | --update | --route FROM TO]"
+
+
+def main(argv: list[str]) -> int:
+    args = argv[1:]
+    try:
+        if args == []:
+            return build(check_only=False)
+        if args == ["--check"]:
+            return build(check_only=True)
+        if args == ["--update"]:
+            return update()
+        if len(args) == 3 and args[0] == "--route":
+            return print_route(args[1], args[2])
     except DataError as e:
         print(f"FAILED: {e}", file=sys.stderr)
         return 1
+    print(USAGE, file=sys.stderr)
+    return 2
 
 
 if __name__ == "__main__":

@@ -3,10 +3,12 @@
 
     python3 tools/graph_map.py WORK_DIR REGION PROJECTION
 
-reads data/nodes.csv, data/roads.csv and data/known_detours.csv and writes
+reads the data through tools/roadgraph.py, with its checks, and writes
 into WORK_DIR
 
-    stretches.txt   every road stretch as a line: colour by class, dashed
+    stretches.txt   every road stretch as a line along its trace (the
+                    published places its road passes, data/traces.csv), or
+                    straight where it has none: colour by class, dashed
                     when its length is an estimate
     detours.txt     the straight line between the two towns of each known
                     detour, dotted
@@ -30,15 +32,15 @@ names at a fixed offset would cover each other.
 
 from __future__ import annotations
 
-import csv
 import math
 import subprocess
 import sys
 import unicodedata
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
-DATA = ROOT / "data"
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from roadgraph import DataError, Graph, read_detours, read_traces  # noqa: E402
 
 # Pen per class: colour and width. Estimates are drawn dashed in the same
 # colour, so class and basis read separately.
@@ -74,11 +76,6 @@ PT_CM = 2.54 / 72
 # face has the upright one's widths.
 FONT_METRICS = {"Helvetica-Bold": "NimbusSans-Bold.afm", "Helvetica-Oblique": "NimbusSans-Regular.afm"}
 FONT_DIR = Path("/usr/share/fonts/type1/urw-base35")
-
-
-def read(name: str) -> list[dict[str, str]]:
-    with (DATA / name).open(encoding="utf-8", newline="") as f:
-        return list(csv.DictReader(f))
 
 
 def project(work: Path, region: str, projection: str, points: list[tuple[float, float]]
@@ -237,9 +234,20 @@ def main(argv: list[str]) -> int:
         print("usage: graph_map.py WORK_DIR REGION PROJECTION", file=sys.stderr)
         return 2
     work, region, projection = Path(argv[1]), argv[2], argv[3]
-    nodes = {r["id"]: r for r in read("nodes.csv")}
-    roads = read("roads.csv")
-    detours = read("known_detours.csv")
+    try:
+        g = Graph()
+        detours = [tuple(g.names[i] for i in sorted(pair)) for pair in read_detours(g.names)]
+        traces, problems = read_traces(g)
+    except DataError as e:
+        print(f"FAILED: {e}", file=sys.stderr)
+        return 1
+    if problems:
+        print("FAILED: broken traces:\n  " + "\n  ".join(problems), file=sys.stderr)
+        return 1
+    nodes = {n.id: {"id": n.id, "name": n.name, "kind": n.kind, "lat": n.lat_text, "lon": n.lon_text}
+             for n in g.nodes.values()}
+    roads = [{"from": s.a, "to": s.b, "class": s.cls, "basis": s.basis, "km": s.length / 10}
+             for s in g.stretches]
     by_name = {r["name"]: r for r in nodes.values() if r["kind"] == "town"}
 
     ids = list(nodes)
@@ -254,13 +262,16 @@ def main(argv: list[str]) -> int:
     for s in sorted(roads, key=lambda s: order.index(s["class"])):
         colour, width = CLASS_PENS[s["class"]]
         pen = f"{width}p,{colour}" + (f",{DASH}" if s["basis"] == "estimate" else "")
+        trace = traces.get((s["from"], s["to"]))
         a, b = nodes[s["from"]], nodes[s["to"]]
-        out += [f"> -W{pen}", f"{a['lon']} {a['lat']}", f"{b['lon']} {b['lat']}"]
+        points = ([f"{p.lon:.4f} {p.lat:.4f}" for p in trace.points] if trace
+                  else [f"{a['lon']} {a['lat']}", f"{b['lon']} {b['lat']}"])
+        out += [f"> -W{pen}", *points]
     (work / "stretches.txt").write_text("\n".join(out) + "\n", encoding="utf-8")
 
     out = []
     for d in detours:
-        a, b = by_name[d["from"]], by_name[d["to"]]
+        a, b = by_name[d[0]], by_name[d[1]]
         out += [f"> -W{DETOUR_PEN}", f"{a['lon']} {a['lat']}", f"{b['lon']} {b['lat']}"]
     (work / "detours.txt").write_text("\n".join(out) + "\n", encoding="utf-8")
 
@@ -274,12 +285,13 @@ def main(argv: list[str]) -> int:
     # Legend, top left: open sea north of Hiiumaa.
     legend_box = (0.0, size[1] - 9.0, 11.0, size[1])
     segments = [(xy[s["from"]], xy[s["to"]]) for s in roads]
-    segments += [(xy[by_name[d["from"]]["id"]], xy[by_name[d["to"]]["id"]]) for d in detours]
+    segments += [(xy[by_name[d[0]]["id"]], xy[by_name[d[1]]["id"]]) for d in detours]
     label_nodes = []
     for i in ids:
         r = nodes[i]
         town = r["kind"] == "town"
-        label = r["name"] if town else r["name"].replace(" junction", " jct")
+        # The map's fonts have no en dash.
+        label = (r["name"] if town else r["name"].replace(" junction", " jct")).replace("\u2013", "-")
         label_nodes.append({"x": xy[i][0], "y": xy[i][1], "kind": r["kind"], "label": label,
                             "r": TOWN_RADIUS_CM if town else JUNCTION_RADIUS_CM,
                             "font": TOWN_FONT if town else JUNCTION_FONT})
@@ -303,8 +315,8 @@ def main(argv: list[str]) -> int:
     (work / "legend.txt").write_text("\n".join(legend) + "\n", encoding="utf-8")
 
     published = [s for s in roads if s["basis"] == "published"]
-    km = sum(float(s["km"]) for s in roads)
-    pkm = sum(float(s["km"]) for s in published)
+    km = sum(s["km"] for s in roads)
+    pkm = sum(s["km"] for s in published)
     (work / "title.txt").write_text(
         f"{len(nodes)} nodes ({len(by_name)} towns), {len(roads)} stretches, {km:.0f} km; "
         f"{len(published)} stretches ({pkm:.0f} km) with a published length; "
