@@ -1,7 +1,8 @@
-// Another program on the machine, as the settings tests need one: a backup
-// tool, a sync client, a virus scanner or an editor that has the settings
-// file open for a while, or a second instance of the program that takes the
-// file's lock and is killed holding it.
+// Another program on the machine, as the tests need one: a backup tool, a
+// sync client, a virus scanner or an editor that has the settings file open
+// for a while, a second instance of the program that takes the file's lock
+// and is killed holding it, or a clipboard manager or remote-desktop client
+// that has the clipboard open for a moment after each change.
 //
 //     file_holder.exe <ready event> <let-go event> <hold ms> <how> <file or lock name>
 //
@@ -11,7 +12,8 @@
 //                               writers, or with everyone (delete too);
 //   range                       the file open shared with everyone, and all
 //                               of it locked (LockFileEx, exclusive);
-//   mutex                       the named mutex, taken and never given back.
+//   mutex                       the named mutex, taken and never given back;
+//   clipboard                   the clipboard open (the name is not used).
 // Once it holds, it sets the ready event (named by the caller); it lets go
 // when the let-go event is set or <hold ms> have passed ("forever": only the
 // event), and then ends. A safety net ends it after a minute whatever
@@ -27,6 +29,8 @@
 namespace {
 
 constexpr DWORD kSafetyNetMs = 60000;
+// Another program may have the clipboard open as this one starts.
+constexpr DWORD kClipboardTriesMs = 5000;
 
 DWORD ShareFor(const std::wstring& how)
 {
@@ -54,7 +58,19 @@ int wmain(int argc, wchar_t** argv)
         return 2;
 
     vcl::HandleGuard held;
-    if (how == L"mutex") {
+    HWND clipboardOwner = nullptr;
+    if (how == L"clipboard") {
+        // The clipboard is opened for a window; one that only takes messages.
+        clipboardOwner = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        const ULONGLONG start = GetTickCount64();
+        bool open = OpenClipboard(clipboardOwner) != FALSE;
+        while (!open && GetTickCount64() - start < kClipboardTriesMs) {
+            Sleep(5);
+            open = OpenClipboard(clipboardOwner) != FALSE;
+        }
+        if (!open)
+            return 2;
+    } else if (how == L"mutex") {
         held = vcl::HandleGuard(CreateMutexW(nullptr, FALSE, argv[5]));
         if (!held.Valid() || WaitForSingleObject(held.Get(), 0) != WAIT_OBJECT_0)
             return 2;
@@ -70,6 +86,10 @@ int wmain(int argc, wchar_t** argv)
     }
     SetEvent(ready.Get());
     WaitForSingleObject(letGo.Get(), holdMs < kSafetyNetMs ? holdMs : kSafetyNetMs);
+    if (clipboardOwner) {
+        CloseClipboard();
+        DestroyWindow(clipboardOwner);
+    }
     // A mutex is never given back: ending with it is what a killed instance
     // does, and the tests that use it kill this program first anyway.
     return 0;

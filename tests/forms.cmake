@@ -11,13 +11,9 @@ add_executable(exit_prompt_child exit_prompt_child.cpp)
 target_link_libraries(exit_prompt_child PRIVATE forms GTest::gtest)
 target_include_directories(exit_prompt_child PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_dependencies(window_exit_test exit_prompt_child)
-# Another program holding the clipboard open, for the copying tests: a helper
-# they start, not a test.
-add_executable(clipboard_holder clipboard_holder.cpp)
-target_link_options(clipboard_holder PRIVATE -municode)
-# For the scoped handles.
-target_link_libraries(clipboard_holder PRIVATE vcl)
-add_dependencies(window_clipboard_test clipboard_holder)
+# The copying tests start the settings tests' other program (file_holder) to
+# hold the clipboard open.
+add_dependencies(window_clipboard_test file_holder)
 # The about dialog names the version that Ranvik.exe's version resource holds.
 target_compile_definitions(window_about_test PRIVATE RANVIK_EXE="$<TARGET_FILE:Ranvik>")
 target_link_libraries(window_about_test PRIVATE version)

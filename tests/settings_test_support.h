@@ -147,7 +147,8 @@ private:
 class OtherProgramHolding {
 public:
     // `how`: none, read, readwrite or all (the sharing it grants), range (the
-    // whole file locked), or mutex (`what` is then a lock's name).
+    // whole file locked), mutex (`what` is then a lock's name), or clipboard
+    // (the clipboard open; `what` is not used).
     OtherProgramHolding(const std::wstring& how, const std::wstring& what, DWORD holdMs = INFINITE)
     {
         static LONG count = 0;
@@ -180,6 +181,7 @@ public:
     OtherProgramHolding& operator=(const OtherProgramHolding&) = delete;
 
     bool Holding() const { return holding_; }
+    bool StillRunning() const { return process_.Valid() && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
 
     // Tells it to let go, and waits until it has.
     void LetGo()

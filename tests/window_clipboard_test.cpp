@@ -4,12 +4,12 @@
 #include "program_fixture.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "Handles.h"
 #include "process_support.h"
+#include "settings_test_support.h"
 
 namespace {
 
@@ -105,52 +105,6 @@ std::string FormatNames(const std::vector<UINT>& formats)
     return "[" + names + "]";
 }
 
-// clipboard_holder.exe, built beside the tests: another program that has the
-// clipboard open from when it is started until `holdMs` have passed or it is
-// let go.
-class OtherProgramHoldsTheClipboard {
-public:
-    explicit OtherProgramHoldsTheClipboard(DWORD holdMs)
-    {
-        const std::wstring name = L"Local\\teekaja-clipboard-" + std::to_wstring(GetCurrentProcessId());
-        ready_ = vcl::HandleGuard(CreateEventW(nullptr, TRUE, FALSE, (name + L"-ready").c_str()));
-        letGo_ = vcl::HandleGuard(CreateEventW(nullptr, TRUE, FALSE, (name + L"-let-go").c_str()));
-        wchar_t self[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, self, MAX_PATH);
-        const std::wstring folder(self, std::wcsrchr(self, L'\\') + 1);
-        PROCESS_INFORMATION pi{};
-        if (!test_process::StartProcess(folder + L"clipboard_holder.exe",
-                                        L"clipboard_holder \"" + name + L"-ready\" \"" + name + L"-let-go\" " +
-                                            std::to_wstring(holdMs),
-                                        nullptr, -1, pi)) {
-            ADD_FAILURE() << "cannot start clipboard_holder.exe, error " << GetLastError();
-            return;
-        }
-        CloseHandle(pi.hThread);
-        process_ = vcl::HandleGuard(pi.hProcess);
-        const HANDLE either[] = {ready_.Get(), process_.Get()};
-        holding_ = WaitForMultipleObjects(2, either, FALSE, test_gui::kWaitLimitMs) == WAIT_OBJECT_0;
-    }
-    ~OtherProgramHoldsTheClipboard()
-    {
-        if (letGo_.Valid())
-            SetEvent(letGo_.Get());
-        if (process_.Valid())
-            test_process::WaitForExit(process_.Get(), test_gui::kWaitLimitMs);
-    }
-    OtherProgramHoldsTheClipboard(const OtherProgramHoldsTheClipboard&) = delete;
-    OtherProgramHoldsTheClipboard& operator=(const OtherProgramHoldsTheClipboard&) = delete;
-
-    bool Holding() const { return holding_; }
-    bool StillRunning() const { return process_.Valid() && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
-
-private:
-    vcl::HandleGuard ready_;
-    vcl::HandleGuard letGo_;
-    vcl::HandleGuard process_;
-    bool holding_ = false;
-};
-
 class Copying : public ProgramFixture {
 protected:
     void SetUp() override
@@ -203,7 +157,7 @@ TEST_F(Copying, CtrlCWaitsAMomentForAClipboardAnotherProgramHoldsThenReportsIt)
         platform.Calls.clear();
         bool boxWhileHeld = false;
         {
-            OtherProgramHoldsTheClipboard other(c.HoldMs);
+            test_files::OtherProgramHolding other(L"clipboard", L"", c.HoldMs);
             ASSERT_TRUE(other.Holding()) << "the other program could not open the clipboard";
             Chord({VK_CONTROL, 'C'});
             // The key's handler returns once it has copied or given up.
