@@ -904,6 +904,58 @@ TEST_F(AboutDialog, TabReachesEachLinkAfterOkShowsItsFocusAndEnterOrSpaceOpensIt
     EXPECT_FALSE(IsWindowVisible(frmAbout->Handle()));
 }
 
+// A key held down repeats: Windows sends WM_KEYDOWN again and again, each
+// repeat marked by bit 30 of lParam (the key was down already). Holding
+// Enter or Space on a link opens it once, not once for every repeat.
+TEST_F(AboutDialog, HoldingEnterOrSpaceOnALinkOpensItOnce)
+{
+    // lParam of a key message: repeat count 1, the key's scan code, and for
+    // a repeat the bit that says the key was down before.
+    auto keyParam = [](WORD vk, bool repeat, bool up) {
+        LPARAM p = 1 | (static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16);
+        if (repeat || up)
+            p |= LPARAM{1} << 30;
+        if (up)
+            p |= LPARAM{1} << 31;
+        return p;
+    };
+    ShowModalWhile([&] {
+        const struct {
+            const char* What;
+            vcl::TLabel* Link;
+            WORD Key;
+            std::wstring Expected;
+            int Show;
+        } cases[] = {
+            {"Enter held on the mail link", frmAbout->Label7, VK_RETURN, MailLink(L"Teekaja"), SW_SHOWNORMAL},
+            {"Space held on the mail link", frmAbout->Label7, VK_SPACE, MailLink(L"Teekaja"), SW_SHOWNORMAL},
+            {"Enter held on the home-page link", frmAbout->Label15, VK_RETURN, WebLink(L"Teekaja"), SW_SHOWMAXIMIZED},
+            {"Space held on the home-page link", frmAbout->Label15, VK_SPACE, WebLink(L"Teekaja"), SW_SHOWMAXIMIZED},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.What);
+            const HWND link = c.Link->Handle();
+            c.Link->SetFocus();
+            ASSERT_TRUE(PumpUntil([&] { return GetFocus() == link; })) << "the link never had the focus";
+            ASSERT_TRUE(PumpUntilSettled()) << "the focus change's messages never ran out";
+            platform.Calls.clear();
+            // Pressed, held through three repeats, let go.
+            PostMessageW(link, WM_KEYDOWN, c.Key, keyParam(c.Key, false, false));
+            for (int i = 0; i < 3; ++i)
+                PostMessageW(link, WM_KEYDOWN, c.Key, keyParam(c.Key, true, false));
+            PostMessageW(link, WM_KEYUP, c.Key, keyParam(c.Key, false, true));
+            ASSERT_TRUE(PumpUntilSettled()) << "the key messages were never all handled";
+            std::string calls;
+            for (const RecordedCall& call : platform.Calls)
+                calls += " " + call.Kind + " \"" + Utf8(call.Text) + "\"";
+            EXPECT_EQ(platform.Calls.size(), 1u) << "hand-overs to the shell for one press and three repeats:" << calls;
+            if (!platform.Calls.empty())
+                ExpectShellCall(platform.Calls[0], c.Expected, c.Show, c.What);
+        }
+        PostMessageW(frmAbout->Button1->Handle(), BM_CLICK, 0, 0);
+    });
+}
+
 // ------------------------------------------------------ hover on screen
 
 // RGB(0, 0, 157), a link's colour under the pointer, as a screen pixel.
