@@ -175,7 +175,7 @@ TEST_F(Copying, CtrlCWaitsAMomentForAClipboardAnotherProgramHoldsThenReportsIt)
             EXPECT_TRUE(boxWhileHeld) << "the box must come while the other program still holds the clipboard, "
                                          "long before its 5 s are over";
             ASSERT_FALSE(platform.Calls.empty());
-            EXPECT_EQ(platform.Calls[0].Text, L"Cannot open clipboard");
+            EXPECT_EQ(platform.Calls[0].Text, unit1::CopyFailures.CannotOpen) << Utf8(platform.Calls[0].Text);
         }
     }
 }

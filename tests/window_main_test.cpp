@@ -789,7 +789,7 @@ TEST_F(MainWindow, CtrlCWhileAnotherProgramHoldsTheClipboardOpenReportsIt)
 
     ASSERT_EQ(CallKinds(), "[MessageBox]");
     EXPECT_EQ(platform.Calls[0].Caption, L"Teekaja");
-    EXPECT_EQ(platform.Calls[0].Text, L"Cannot open clipboard");
+    EXPECT_EQ(Utf8(platform.Calls[0].Text), Utf8(L"L\u00f5ikelauda ei saa avada"));
     EXPECT_EQ(platform.Calls[0].Type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
     EXPECT_EQ(platform.Calls[0].Owner, Form1->Handle());
     EXPECT_EQ(ClipboardUnicodeText(), kBefore);

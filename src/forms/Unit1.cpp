@@ -187,5 +187,5 @@ void TForm1::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
     const std::int32_t start = ComboBox1->ItemIndex();
     const std::int32_t end = ComboBox2->ItemIndex();
     SetClipboardText(Handle(), std::wstring(TownName(start)) + unit1::PairSeparator + TownName(end) + L" " +
-                                   DistanceText(start, end));
+                                   DistanceText(start, end), unit1::CopyFailures);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Clipbrd.h"
 #include "Forms.h"
 #include "SelectionStore.h"
 
@@ -57,4 +58,11 @@ inline constexpr wchar_t NoPromptArgument[] = L"web";
 // Between the two towns in the text Ctrl+C copies: an en dash with a blank
 // on either side ("Tallinn – Tartu 186 km").
 inline constexpr wchar_t PairSeparator[] = L" \u2013 ";
+// What the user reads when Ctrl+C cannot copy (the clipboard's own words
+// would be English).
+inline constexpr vcl::TClipboardFailures CopyFailures{
+    .NoMemory = L"Kopeeritava teksti jaoks pole piisavalt m\u00e4lu",
+    .CannotOpen = L"L\u00f5ikelauda ei saa avada",
+    .CannotCopy = L"L\u00f5ikelauale ei saa kopeerida",
+};
 } // namespace unit1

@@ -40,23 +40,23 @@ private:
 
 } // namespace
 
-void SetClipboardText(HWND owner, const std::wstring& text, DWORD patienceMs)
+void SetClipboardText(HWND owner, const std::wstring& text, const TClipboardFailures& failures, DWORD patienceMs)
 {
     const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
     GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
     if (!memory.Get())
-        throw Exception(L"Not enough memory for the text to copy");
+        throw Exception(failures.NoMemory);
     void* data = GlobalLock(memory.Get());
     if (!data)
-        throw Exception(L"Not enough memory for the text to copy");
+        throw Exception(failures.NoMemory);
     std::memcpy(data, text.c_str(), bytes);
     GlobalUnlock(memory.Get());
 
     const OpenedClipboard clipboard(owner, patienceMs);
     if (!clipboard.Open())
-        throw Exception(L"Cannot open clipboard");
+        throw Exception(failures.CannotOpen);
     if (!EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, memory.Get()))
-        throw Exception(L"Cannot copy to the clipboard");
+        throw Exception(failures.CannotCopy);
     memory.Release(); // the clipboard's now
 }
 
