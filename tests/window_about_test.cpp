@@ -904,6 +904,48 @@ TEST_F(AboutDialog, TabReachesEachLinkAfterOkShowsItsFocusAndEnterOrSpaceOpensIt
     EXPECT_FALSE(IsWindowVisible(frmAbout->Handle()));
 }
 
+// A focused link repainted in part (another window uncovering half of it,
+// say) still shows its whole focus rectangle: the part repainted gets it
+// again, and the part left alone keeps it.
+TEST_F(AboutDialog, AFocusedLinkRepaintedInPartKeepsItsWholeFocusRectangle)
+{
+    ShowModalWhile([&] {
+        for (vcl::TLabel* label : {frmAbout->Label7, frmAbout->Label15}) {
+            const HWND link = label->Handle();
+            RECT client{};
+            GetClientRect(link, &client);
+            const int w = client.right, h = client.bottom;
+            const auto painted = [&] { return !GetUpdateRect(link, nullptr, FALSE); };
+            const std::vector<DWORD> plain = PixelsOf(link);
+            label->SetFocus();
+            ASSERT_TRUE(PumpUntil([&] { return GetFocus() == link && painted(); })) << "never focused and painted";
+            ASSERT_TRUE(PumpUntilSettled());
+            const std::vector<DWORD> focused = PixelsOf(link);
+            const Change rectangle = ChangeOf(link, plain, focused);
+            ASSERT_GT(rectangle.Pixels, 0) << Utf8(label->Name()) << ": no focus rectangle to begin with";
+            const struct {
+                const char* What;
+                RECT Part;
+            } parts[] = {
+                {"left half", {0, 0, w / 2, h}},
+                {"right half", {w / 2, 0, w, h}},
+                {"top half", {0, 0, w, h / 2}},
+                {"a strip in the middle", {w / 3, 0, 2 * w / 3, h}},
+            };
+            for (const auto& part : parts) {
+                SCOPED_TRACE(Utf8(label->Name()) + ", " + part.What + " repainted");
+                InvalidateRect(link, &part.Part, TRUE);
+                ASSERT_TRUE(PumpUntil(painted)) << "never painted again";
+                ASSERT_TRUE(PumpUntilSettled());
+                const Change change = ChangeOf(link, focused, PixelsOf(link));
+                EXPECT_EQ(change.Pixels, 0) << "pixels that differ from the link as focused, whole: " << change.Pixels
+                                            << " (its focus rectangle is " << rectangle.Pixels << " pixels)";
+            }
+        }
+        PostMessageW(frmAbout->Button1->Handle(), BM_CLICK, 0, 0);
+    });
+}
+
 // A key held down repeats: Windows sends WM_KEYDOWN again and again, each
 // repeat marked by bit 30 of lParam (the key was down already). Holding
 // Enter or Space on a link opens it once, not once for every repeat.

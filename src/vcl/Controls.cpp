@@ -409,25 +409,44 @@ LRESULT TLabel::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
         // The system's static control draws no focus: it is drawn over the
-        // text after each painting while the label has the focus.
+        // text in each painting while the label has the focus.
         const LRESULT r = TWinControl::WndProc(msg, wParam, lParam);
         InvalidateRect(hwnd_, nullptr, TRUE);
         return r;
     }
     case WM_PAINT: {
-        const LRESULT r = TWinControl::WndProc(msg, wParam, lParam);
-        if (GetFocus() == hwnd_) {
-            RECT rc{};
-            GetClientRect(hwnd_, &rc);
-            const WindowDC dc(hwnd_);
-            DrawFocusRect(dc.Get(), &rc);
+        // The static paints into our paint DC, which is clipped to what needs
+        // painting, and the focus rectangle goes onto the same DC: XORed
+        // over only the part just painted, so a part left alone keeps the
+        // rectangle it shows.
+        PAINTSTRUCT ps{};
+        if (const HDC dc = BeginPaint(hwnd_, &ps)) {
+            PaintWithFocus(dc);
+            EndPaint(hwnd_, &ps);
         }
-        return r;
+        return 0;
     }
+    case WM_PRINTCLIENT:
+        PaintWithFocus(reinterpret_cast<HDC>(wParam));
+        return 0;
     default:
         break;
     }
     return TWinControl::WndProc(msg, wParam, lParam);
+}
+
+void TLabel::PaintWithFocus(HDC dc)
+{
+    TWinControl::WndProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    if (GetFocus() != hwnd_)
+        return;
+    RECT rc{};
+    GetClientRect(hwnd_, &rc);
+    // The dotted pattern takes the DC's colours: those of a fresh DC, not
+    // the text colour the static left in it.
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    DrawFocusRect(dc, &rc);
 }
 
 void TLabel::FontChanged()

@@ -223,6 +223,8 @@ protected:
 private:
     SIZE TextSize() const;
     void AdjustSize();
+    // A link's painting: the static's, then its focus rectangle if it has the focus.
+    void PaintWithFocus(HDC dc);
     bool wordWrap_;
     bool transparentToMouse_;
 };
