@@ -1506,6 +1506,52 @@ TEST_F(MainWindow, ScreenScaleChangeRescalesTheWholeLayout)
     }
 }
 
+// A change of the screen's scale repaints the distance whole: told the
+// scale again (as Windows may tell it, the same 96 dpi), or taken to 144 dpi
+// and back, the result group shows the same pixels as before.
+TEST_F(MainWindow, AScaleChangeRepaintsTheDistanceWhole)
+{
+    ASSERT_TRUE(StartProgram());
+    const HWND group = Form1->GroupBox2->Handle();
+    const HWND label = Form1->Label4->Handle();
+    const auto painted = [&] {
+        return !GetUpdateRect(Form1->Handle(), nullptr, FALSE) && !GetUpdateRect(group, nullptr, FALSE) &&
+               !GetUpdateRect(label, nullptr, FALSE);
+    };
+    auto groupPixels = [&] {
+        RECT r{};
+        GetWindowRect(group, &r);
+        return test_process::ScreenPixels(r);
+    };
+    auto tellDpi = [&](UINT dpi) {
+        RECT suggested{};
+        GetWindowRect(Form1->Handle(), &suggested);
+        SendMessageW(Form1->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    };
+    ASSERT_EQ(WindowText(label), L"186 km");
+    ASSERT_TRUE(PumpUntil(painted)) << "the window was never painted";
+    const std::vector<DWORD> before = groupPixels();
+    const struct {
+        const char* What;
+        std::vector<UINT> Dpis;
+    } cases[] = {{"96 dpi told again", {96}}, {"144 dpi, then 96 again", {144, 96}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (UINT dpi : c.Dpis) {
+            tellDpi(dpi);
+            ASSERT_TRUE(PumpUntil(painted)) << dpi << " dpi: never painted";
+            ASSERT_TRUE(PumpUntilSettled());
+        }
+        const std::vector<DWORD> after = groupPixels();
+        ASSERT_EQ(after.size(), before.size()) << "the result group changed its size";
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < before.size(); ++i)
+            differ += before[i] != after[i] ? 1 : 0;
+        EXPECT_EQ(differ, 0u) << "pixels of the result group that differ from before, of " << before.size()
+                              << "; the label shows \"" << Utf8(WindowText(label)) << "\"";
+    }
+}
+
 // Screen readers name an unlabelled control after the static text that comes
 // just before it among its siblings (in z-order), so each list must follow
 // the label that names it, and the label must not be focusable.

@@ -389,8 +389,18 @@ void TLabel::SetCaption(const std::wstring& caption)
 
 void TLabel::ApplyDpi(UINT dpi)
 {
-    TWinControl::ApplyDpi(dpi);
-    AdjustSize();
+    if (!hwnd_ || !font_) {
+        TWinControl::ApplyDpi(dpi);
+        return;
+    }
+    // Moved once, straight to the size of its text in the new font: moved to
+    // its declared size first and then grown to its text, it would leave the
+    // strip between the two sizes unpainted.
+    dpi_ = dpi;
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle(dpi_)), FALSE);
+    const SIZE size = TextSize();
+    MoveWindow(hwnd_, Scale(bounds_.Left), Scale(bounds_.Top), size.cx, size.cy, TRUE);
+    InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 LRESULT TLabel::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
