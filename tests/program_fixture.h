@@ -59,6 +59,10 @@ public:
                          directory == nullptr, MainVisible()});
         return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
     }
+    // What the system's high-contrast setting says: off, unless a test turns
+    // it on (the system under Wine cannot).
+    bool HighContrastOn = false;
+    bool HighContrast() override { return HighContrastOn; }
     std::vector<RecordedCall> Of(const std::string& kind) const
     {
         std::vector<RecordedCall> out;

@@ -587,6 +587,131 @@ TEST_F(MainWindow, AShorterDistanceLeavesNothingOfTheLongerOne)
     }
 }
 
+// ------------------------------------------------------- colour schemes
+
+// Screen pixels (as ScreenPixels reads them, 0x00RRGGBB) of a colour.
+DWORD ScreenPixel(COLORREF c)
+{
+    return (static_cast<DWORD>(GetRValue(c)) << 16) | (static_cast<DWORD>(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+// The system colours a test sets, given back as they were however the test
+// ends: they are the whole session's, not this process's.
+class SystemColours {
+public:
+    SystemColours()
+    {
+        for (int i : kChanged)
+            saved_.push_back(GetSysColor(i));
+    }
+    ~SystemColours() { SetSysColors(static_cast<int>(std::size(kChanged)), kChanged, saved_.data()); }
+    SystemColours(const SystemColours&) = delete;
+    SystemColours& operator=(const SystemColours&) = delete;
+
+    // A scheme of a face colour (behind the labels) and the text colours;
+    // false if the system did not take it. Nothing is set when the colours
+    // are those in force already, so that nothing but the caller's next
+    // step can make the window repaint.
+    bool Set(COLORREF face, COLORREF windowText)
+    {
+        const COLORREF wanted[] = {face, windowText, windowText};
+        bool same = true;
+        for (std::size_t i = 0; i < std::size(kChanged); ++i)
+            same = same && GetSysColor(kChanged[i]) == wanted[i];
+        if (same)
+            return true;
+        return SetSysColors(static_cast<int>(std::size(kChanged)), kChanged, wanted) != FALSE;
+    }
+
+private:
+    static constexpr int kChanged[] = {COLOR_BTNFACE, COLOR_WINDOWTEXT, COLOR_BTNTEXT};
+    std::vector<COLORREF> saved_;
+};
+
+// The pixels of a label that are neither its background nor its text.
+struct TextPixels {
+    int Text = 0;
+    int Other = 0;
+    DWORD AnOther = 0;
+};
+
+TextPixels TextPixelsOf(HWND label, COLORREF background, COLORREF text)
+{
+    RECT r{};
+    GetWindowRect(label, &r);
+    TextPixels counted;
+    for (DWORD pixel : test_process::ScreenPixels(r)) {
+        if (pixel == ScreenPixel(text))
+            ++counted.Text;
+        else if (pixel != ScreenPixel(background)) {
+            ++counted.Other;
+            counted.AnOther = pixel;
+        }
+    }
+    return counted;
+}
+
+// The distance stays readable whatever colours the user's scheme has: under
+// high contrast in the system's text colour, and never below 4.5:1 against
+// its background (navy on a black face is 1.31:1); where the navy reads
+// well, it stays. The window follows each change as it comes, with no new
+// start.
+TEST_F(MainWindow, TheDistanceIsDrawnReadablyInEveryColourScheme)
+{
+    ASSERT_TRUE(StartProgram());
+    const HWND label = Form1->Label4->Handle();
+    SystemColours colours;
+    constexpr COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), navy = RGB(0, 0, 128),
+                       yellow = RGB(255, 255, 0);
+    const struct {
+        const char* What;
+        COLORREF Face, WindowText;
+        bool HighContrast;
+        COLORREF Expected;
+    } cases[] = {
+        {"a black scheme: white text on a black face", black, white, false, white},
+        {"high contrast, yellow text on a black face", black, yellow, true, yellow},
+        {"high contrast, black text on a white face", white, black, true, black},
+        {"the white face without high contrast", white, black, false, navy},
+        {"a black face and black text: black or white, whichever reads", black, black, false, white},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_TRUE(colours.Set(c.Face, c.WindowText)) << "the system took no new colours";
+        if (platform.HighContrastOn != c.HighContrast) {
+            // What Windows sends every top-level window when the user turns
+            // high contrast on or off.
+            platform.HighContrastOn = c.HighContrast;
+            SendMessageW(Form1->Handle(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+        }
+        TextPixels seen;
+        EXPECT_TRUE(PumpUntil([&] {
+            seen = TextPixelsOf(label, c.Face, c.Expected);
+            return seen.Text > 0 && seen.Other == 0;
+        })) << "never drawn in the expected colour";
+        EXPECT_TRUE(PumpUntilSettled());
+        seen = TextPixelsOf(label, c.Face, c.Expected);
+        EXPECT_GT(seen.Text, 0) << "no pixel of the label in the expected colour " << std::hex << ScreenPixel(c.Expected);
+        EXPECT_EQ(seen.Other, 0) << "pixels neither face nor the expected colour, such as " << std::hex << seen.AnOther;
+        EXPECT_GE(vcl::ContrastRatio(c.Expected, c.Face), vcl::kMinTextContrast) << "the case itself";
+    }
+}
+
+// The contrast ratio as WCAG defines it (its own examples: navy on black is
+// the unreadable 1.31:1, grey 118 on white just passes 4.5:1).
+TEST(TextContrast, RatiosAsWcagDefinesThem)
+{
+    constexpr COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), navy = RGB(0, 0, 128);
+    const struct {
+        COLORREF A, B;
+        double Ratio;
+    } ratios[] = {{black, white, 21.0}, {white, white, 1.0}, {navy, black, 1.31}, {navy, RGB(240, 240, 240), 14.05},
+                  {RGB(118, 118, 118), white, 4.54}};
+    for (const auto& r : ratios)
+        EXPECT_NEAR(vcl::ContrastRatio(r.A, r.B), r.Ratio, 0.01)
+            << std::hex << "0x" << r.A << " against 0x" << r.B;
+}
+
 // ------------------------------------------------------- keyboard focus
 
 TEST_F(MainWindow, EnterMovesToTheOtherListAndChangesNothing)

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "Forms.h" // the form makes its controls' windows and keeps their focus
+#include "Platform.h"
 
 namespace vcl {
 
@@ -344,7 +345,7 @@ namespace {
 // the rest of the run.
 HBRUSH BrushFor(TColor color)
 {
-    if ((color & 0xFF000000u) == 0xFF000000u)
+    if (IsSystemColor(color))
         return GetSysColorBrush(static_cast<int>(color & 0xFFu));
     static std::vector<std::pair<TColor, GdiObject<HBRUSH>>> brushes;
     for (auto& [c, brush] : brushes)
@@ -356,7 +357,10 @@ HBRUSH BrushFor(TColor color)
 
 LRESULT PaintOn(HDC dc, const TFont& font, TColor background)
 {
-    SetTextColor(dc, ColorToRGB(font.Color()));
+    // A system colour follows the user's scheme already; only the program's
+    // own colours ask whether high contrast is on.
+    const TColor text = font.Color();
+    SetTextColor(dc, ReadableTextColor(text, background, !IsSystemColor(text) && Platform().HighContrast()));
     SetBkColor(dc, ColorToRGB(background));
     return reinterpret_cast<LRESULT>(BrushFor(background));
 }

@@ -389,6 +389,24 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_DPICHANGED:
         ApplyFormDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam), true);
         return 0;
+    case WM_SYSCOLORCHANGE:
+        // The common controls among the children hear of new colours only
+        // from their top-level window.
+        EnumChildWindows(
+            hwnd_,
+            [](HWND child, LPARAM) -> BOOL {
+                SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+                return TRUE;
+            },
+            0);
+        RepaintAll();
+        break;
+    case WM_SETTINGCHANGE:
+        // High contrast turned on or off changes the colours the controls
+        // pick for themselves (a distance in the program's own colour).
+        if (wParam == SPI_SETHIGHCONTRAST)
+            RepaintAll();
+        break;
     case WM_ERASEBKGND:
         // The window class paints the button face; a form of another colour
         // paints its own.
@@ -403,6 +421,11 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     return TWinControl::WndProc(msg, wParam, lParam);
+}
+
+void TForm::RepaintAll()
+{
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 TComponent* TForm::FindComponent(const std::wstring& name) const

@@ -159,6 +159,8 @@ private:
     void DoClose(TCloseAction& action);
     // Gives the focus on to the control that should have it.
     void FocusControl();
+    // Paints the whole window again, frame and every control.
+    void RepaintAll();
 
     const TFormDecl& layout_;
     std::vector<std::unique_ptr<TComponent>> components_;

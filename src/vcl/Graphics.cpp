@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,9 +48,46 @@ const wchar_t* FaceFor(const wchar_t* face, UINT dpi)
 
 COLORREF ColorToRGB(TColor color)
 {
-    if ((color & 0xFF000000u) == 0xFF000000u)
+    if (IsSystemColor(color))
         return GetSysColor(static_cast<int>(color & 0xFFu));
     return static_cast<COLORREF>(color & 0x00FFFFFFu);
+}
+
+namespace {
+
+// A colour's relative luminance (WCAG 2): its sRGB channels made linear and
+// weighed as the eye weighs them.
+double Luminance(COLORREF c)
+{
+    auto linear = [](BYTE channel) {
+        const double v = channel / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
+}
+
+} // namespace
+
+double ContrastRatio(COLORREF a, COLORREF b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+COLORREF ReadableTextColor(TColor text, TColor background, bool highContrast)
+{
+    const COLORREF back = ColorToRGB(background);
+    if (!highContrast || IsSystemColor(text)) {
+        const COLORREF own = ColorToRGB(text);
+        if (ContrastRatio(own, back) >= kMinTextContrast)
+            return own;
+    }
+    const COLORREF system = ColorToRGB(clWindowText);
+    if (ContrastRatio(system, back) >= kMinTextContrast)
+        return system;
+    // One of the two always reaches 4.5:1, whatever the background.
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    return ContrastRatio(black, back) >= ContrastRatio(white, back) ? black : white;
 }
 
 void TFont::SetColor(TColor color)

@@ -23,6 +23,23 @@ constexpr TColor clBtnText = 0xFF000012;    // COLOR_BTNTEXT
 constexpr TColor clNavy = 0x00800000;
 
 COLORREF ColorToRGB(TColor color);
+constexpr bool IsSystemColor(TColor color)
+{
+    return (color & 0xFF000000u) == 0xFF000000u;
+}
+
+// Text is drawn with at least this contrast against its background (WCAG's
+// least for normal text), whatever colour scheme the user has.
+constexpr double kMinTextContrast = 4.5;
+// The contrast ratio of two colours as WCAG defines it, from 1 (the same
+// lightness) to 21 (black and white).
+double ContrastRatio(COLORREF a, COLORREF b);
+// The colour to draw text of `text` on `background` in. Under high contrast
+// (`highContrast`, the user's choice) a colour of the program's own gives way
+// to the system's text colour; and a colour that would be hard to read on the
+// background (below kMinTextContrast) to the system's text colour, or where
+// that is no better, to black or white, whichever reads better.
+COLORREF ReadableTextColor(TColor text, TColor background, bool highContrast);
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;

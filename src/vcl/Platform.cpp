@@ -15,6 +15,13 @@ BOOL PlatformServices::MessageBeep(UINT type)
     return ::MessageBeep(type);
 }
 
+bool PlatformServices::HighContrast()
+{
+    HIGHCONTRASTW hc{};
+    hc.cbSize = sizeof hc;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
+}
+
 namespace {
 
 // Some of the shell's handlers are COM objects, and Microsoft asks callers of

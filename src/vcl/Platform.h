@@ -20,6 +20,9 @@ public:
     // ShellExecuteW: hands a document or link to the program registered for it.
     virtual HINSTANCE ShellExecuteW(HWND owner, const wchar_t* verb, const std::wstring& file,
                                     const wchar_t* parameters, const wchar_t* directory, int showCommand);
+    // Whether the user has asked for high contrast (SPI_GETHIGHCONTRAST):
+    // the program's own colours give way to the user's then.
+    virtual bool HighContrast();
 };
 
 // The services in force; the real ones unless a test has put others in place.
