@@ -712,6 +712,96 @@ TEST(TextContrast, RatiosAsWcagDefinesThem)
             << std::hex << "0x" << r.A << " against 0x" << r.B;
 }
 
+// ------------------------------------------------------- large fonts
+
+// The system's non-client metrics (the status-bar font among them) as a
+// test sets them, given back as they were however the test ends: they are
+// the whole session's. Set without telling other windows or saving them.
+class NonClientMetrics {
+public:
+    NonClientMetrics()
+    {
+        saved_.cbSize = sizeof saved_;
+        savedOk_ = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof saved_, &saved_, 0) != FALSE;
+    }
+    ~NonClientMetrics()
+    {
+        if (savedOk_)
+            SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof saved_, &saved_, 0);
+    }
+    NonClientMetrics(const NonClientMetrics&) = delete;
+    NonClientMetrics& operator=(const NonClientMetrics&) = delete;
+
+    // The status-bar font at `height` (as LOGFONT's lfHeight); false if the
+    // system did not take it.
+    bool SetStatusFontHeight(LONG height)
+    {
+        if (!savedOk_)
+            return false;
+        NONCLIENTMETRICSW m = saved_;
+        m.lfStatusFont.lfHeight = height;
+        if (!SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof m, &m, 0))
+            return false;
+        NONCLIENTMETRICSW now{};
+        now.cbSize = sizeof now;
+        return SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof now, &now, 0) && now.lfStatusFont.lfHeight == height;
+    }
+
+private:
+    NONCLIENTMETRICSW saved_{};
+    bool savedOk_ = false;
+};
+
+// A control's rectangle in the main window's client area.
+RECT InMainClient(HWND control)
+{
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, Form1->Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// With the system's text made larger (Windows' text size: 225 % makes the
+// status-bar font 27 pixels high), the status bar is taller: the window
+// grows by what the bar needs beyond the room the layout leaves it below the
+// result group, so that the bar covers nothing, and the layout above it
+// stays as designed.
+TEST_F(MainWindow, ALargerStatusBarFontGrowsTheWindowAndTheBarCoversNothing)
+{
+    NonClientMetrics metrics;
+    const struct {
+        const char* What;
+        LONG Height;
+    } cases[] = {{"text size 100 %", -12}, {"text size 225 %", -27}, {"a status font 40 pixels high", -40}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_TRUE(metrics.SetStatusFontHeight(c.Height)) << "the system took no status-bar font of " << c.Height;
+        if (!first)
+            RestartProgram();
+        else
+            CreateForms();
+        first = false;
+        ASSERT_TRUE(ShowMainForm());
+        ASSERT_TRUE(PumpUntilSettled());
+        RECT client{};
+        GetClientRect(Form1->Handle(), &client);
+        const RECT bar = InMainClient(Form1->StatusBar1->Handle());
+        const RECT group = InMainClient(Form1->GroupBox2->Handle());
+        const RECT distance = InMainClient(Form1->Label4->Handle());
+        const int barHeight = bar.bottom - bar.top;
+        EXPECT_EQ(bar.bottom, client.bottom) << "the status bar sits at the bottom";
+        EXPECT_GE(bar.top, group.bottom) << "the status bar (" << barHeight << " high, from " << bar.top
+                                         << ") covers the result group, which ends at " << group.bottom;
+        EXPECT_GE(bar.top, distance.bottom) << "the status bar covers the distance, which ends at " << distance.bottom;
+        EXPECT_EQ(client.right, 288) << "the client width";
+        EXPECT_EQ(client.bottom, std::max(210, 185 + barHeight))
+            << "the client height: 210 as designed, or what a bar of " << barHeight
+            << " needs below the result group (which ends at 185)";
+        EXPECT_EQ(group.top, 112) << "the result group stays where it was designed";
+    }
+}
+
 // ------------------------------------------------------- keyboard focus
 
 TEST_F(MainWindow, EnterMovesToTheOtherListAndChangesNothing)

@@ -243,12 +243,34 @@ void TForm::ApplyFormDpi(UINT dpi, const RECT* suggested, bool relayoutControls)
     RECT client{};
     GetClientRect(hwnd_, &client);
     const int dw = Scale(layout_.ClientWidth) - (client.right - client.left);
-    const int dh = Scale(layout_.ClientHeight) - (client.bottom - client.top);
+    const int dh = Scale(layout_.ClientHeight) + StatusBarGrowth() - (client.bottom - client.top);
     if (dw != 0 || dh != 0)
         SetWindowPos(hwnd_, nullptr, 0, 0, size.cx + dw, size.cy + dh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (relayoutControls)
         for (TControl* child : Controls())
             child->ApplyDpi(dpi);
+}
+
+int TForm::StatusBarGrowth() const
+{
+    // A status bar is as high as the system's status-bar font makes it, and
+    // the user may have made that font larger than the layout leaves room
+    // for below its lowest control: the client area grows by the difference,
+    // so that the bar covers nothing.
+    int barHeight = 0;
+    int lowest = 0;
+    for (TControl* child : Controls()) {
+        if (dynamic_cast<TStatusBar*>(child)) {
+            if (child->HandleAllocated()) {
+                RECT bar{};
+                GetWindowRect(child->hwnd_, &bar);
+                barHeight = std::max(barHeight, static_cast<int>(bar.bottom - bar.top));
+            }
+        } else {
+            lowest = std::max(lowest, Scale(child->bounds_.Top + child->bounds_.Height));
+        }
+    }
+    return barHeight == 0 ? 0 : std::max(0, lowest + barHeight - Scale(layout_.ClientHeight));
 }
 
 LRESULT CALLBACK TForm::FormWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -149,6 +149,9 @@ private:
     void LoadControls(const TFormDecl& layout);
     void CreateControlWindows();
     void ApplyFormDpi(UINT dpi, const RECT* suggested, bool relayoutControls);
+    // How much taller than the layout's the client area must be for its
+    // status bar, in pixels at the form's dpi.
+    int StatusBarGrowth() const;
     // The outer size of the window whose client area the layout gives, at `dpi`.
     SIZE OuterSize(DWORD style, DWORD exStyle, UINT dpi) const;
     // Where the layout puts a window of `size` when it is first shown; false
