@@ -802,6 +802,48 @@ TEST_F(MainWindow, ALargerStatusBarFontGrowsTheWindowAndTheBarCoversNothing)
     }
 }
 
+// The text size changed while the window is open (Windows tells every
+// window): the status bar takes the new font, and the window fits itself to
+// the bar's new height, larger and back.
+TEST_F(MainWindow, ATextSizeChangedWhileTheWindowIsOpenRefitsTheWindowToTheBar)
+{
+    NonClientMetrics metrics;
+    ASSERT_TRUE(metrics.SetStatusFontHeight(-12)) << "the system took no status-bar font";
+    ASSERT_TRUE(StartProgram());
+    const HWND bar = Form1->StatusBar1->Handle();
+    const struct {
+        const char* What;
+        LONG Height;
+        bool Taller; // than at 100 %
+    } steps[] = {{"to 225 %", -27, true}, {"to a font 40 pixels high", -40, true}, {"back to 100 %", -12, false}};
+    const int barAtStart = InMainClient(bar).bottom - InMainClient(bar).top;
+    int barBefore = barAtStart;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.What);
+        ASSERT_TRUE(metrics.SetStatusFontHeight(step.Height)) << "the system took no status-bar font of " << step.Height;
+        SendMessageW(Form1->Handle(), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+        const auto fitted = [&] {
+            RECT client{};
+            GetClientRect(Form1->Handle(), &client);
+            const RECT r = InMainClient(bar);
+            return r.bottom - r.top != barBefore && r.bottom == client.bottom &&
+                   client.bottom == std::max(210, 185 + static_cast<int>(r.bottom - r.top));
+        };
+        EXPECT_TRUE(PumpUntil(fitted)) << "the window never fitted itself to a bar of another height";
+        ASSERT_TRUE(PumpUntilSettled());
+        RECT client{};
+        GetClientRect(Form1->Handle(), &client);
+        const RECT r = InMainClient(bar);
+        const int height = r.bottom - r.top;
+        EXPECT_EQ(height > barAtStart, step.Taller) << "the bar is " << height << " high, " << barAtStart << " at start";
+        EXPECT_EQ(r.bottom, client.bottom) << "the status bar sits at the bottom";
+        EXPECT_GE(r.top, InMainClient(Form1->GroupBox2->Handle()).bottom) << "the status bar covers the result group";
+        EXPECT_EQ(client.bottom, std::max(210, 185 + height)) << "the client height for a bar " << height << " high";
+        EXPECT_EQ(client.right, 288) << "the client width";
+        barBefore = height;
+    }
+}
+
 // ------------------------------------------------------- keyboard focus
 
 TEST_F(MainWindow, EnterMovesToTheOtherListAndChangesNothing)

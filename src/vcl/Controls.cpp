@@ -763,6 +763,29 @@ void TStatusBar::CreateHandle()
     SendMessageW(hwnd_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(&right));
 }
 
+TStatusBar::~TStatusBar()
+{
+    // Back to the bar's own font before ours goes.
+    if (hwnd_ && systemFont_.Get())
+        SendMessageW(hwnd_, WM_SETFONT, 0, FALSE);
+}
+
+void TStatusBar::SystemFontChanged()
+{
+    if (!hwnd_)
+        return;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return;
+    GdiObject<HFONT> font(CreateFontIndirectW(&metrics.lfStatusFont));
+    if (!font.Get())
+        return;
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+    systemFont_ = std::move(font); // the one the bar had until now goes only here
+    SendMessageW(hwnd_, WM_SIZE, 0, 0);
+}
+
 void TStatusBar::SetPanelText(const std::wstring& text)
 {
     SendMessageW(hwnd_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));

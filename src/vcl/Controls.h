@@ -306,7 +306,11 @@ private:
 class TStatusBar : public TWinControl {
 public:
     using TWinControl::TWinControl;
+    ~TStatusBar() override;
     bool AutoHint = false;
+    // The system's status-bar font has changed (the user's text size): the
+    // bar takes the new one and docks again at the height it gives.
+    void SystemFontChanged();
     // SB_SETTEXTW on the only panel.
     void SetPanelText(const std::wstring& text);
     std::wstring PanelText() const;
@@ -314,6 +318,11 @@ public:
 
 protected:
     void CreateHandle() override;
+
+private:
+    // Made from the system's metrics once they change; until then the bar
+    // uses the font it made itself from them.
+    GdiObject<HFONT> systemFont_;
 };
 
 class TMenuItem : public TComponent {

@@ -230,8 +230,10 @@ SIZE TForm::OuterSize(DWORD style, DWORD exStyle, UINT dpi) const
 void TForm::ApplyFormDpi(UINT dpi, const RECT* suggested, bool relayoutControls)
 {
     dpi_ = dpi;
-    const SIZE size = OuterSize(static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
-                                static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi);
+    const int growth = StatusBarGrowth();
+    SIZE size = OuterSize(static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
+                          static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi);
+    size.cy += growth;
     RECT now{};
     GetWindowRect(hwnd_, &now);
     const int x = suggested ? suggested->left : now.left;
@@ -243,7 +245,7 @@ void TForm::ApplyFormDpi(UINT dpi, const RECT* suggested, bool relayoutControls)
     RECT client{};
     GetClientRect(hwnd_, &client);
     const int dw = Scale(layout_.ClientWidth) - (client.right - client.left);
-    const int dh = Scale(layout_.ClientHeight) + StatusBarGrowth() - (client.bottom - client.top);
+    const int dh = Scale(layout_.ClientHeight) + growth - (client.bottom - client.top);
     if (dw != 0 || dh != 0)
         SetWindowPos(hwnd_, nullptr, 0, 0, size.cx + dw, size.cy + dh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (relayoutControls)
@@ -428,6 +430,14 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam)
         // pick for themselves (a distance in the program's own colour).
         if (wParam == SPI_SETHIGHCONTRAST)
             RepaintAll();
+        // A new text size gives the status bar another height: the window
+        // fits itself to it again.
+        if (wParam == SPI_SETNONCLIENTMETRICS) {
+            for (TControl* child : Controls())
+                if (auto* bar = dynamic_cast<TStatusBar*>(child))
+                    bar->SystemFontChanged();
+            ApplyFormDpi(dpi_, nullptr, false);
+        }
         break;
     case WM_ERASEBKGND:
         // The window class paints the button face; a form of another colour
