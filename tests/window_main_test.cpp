@@ -178,8 +178,7 @@ protected:
         CreateForms();
         if (const ::testing::AssertionResult shown = ShowMainForm(); !shown)
             return shown;
-        PumpUntil([] { return GetForegroundWindow() == Form1->Handle(); });
-        if (GetForegroundWindow() != Form1->Handle())
+        if (!PumpUntil([] { return GetForegroundWindow() == Form1->Handle(); }))
             return ::testing::AssertionFailure() << "the main window must be in front for real input; in front is "
                                                  << GetForegroundWindow() << ", the main window is " << Form1->Handle();
         return ::testing::AssertionSuccess();
@@ -429,7 +428,7 @@ TEST_F(MainWindow, AListClosedAnyWayShowsTheDistanceOfTheEntryItKept)
         {"a click on the box, the pointer over an entry, then a click beside the list", onBox,
          [&] {
              ClickAt(onBox);
-             PumpUntil(dropped);
+             EXPECT_TRUE(PumpUntil(dropped)) << "the list did not open on a click on its box";
              MoveMouseTo(onThirdRow);
          },
          [&] {
@@ -441,7 +440,7 @@ TEST_F(MainWindow, AListClosedAnyWayShowsTheDistanceOfTheEntryItKept)
         {"a click on the box, the pointer over an entry, then Enter", onBox,
          [&] {
              ClickAt(onBox);
-             PumpUntil(dropped);
+             EXPECT_TRUE(PumpUntil(dropped)) << "the list did not open on a click on its box";
              MoveMouseTo(onThirdRow);
          },
          keys({VK_RETURN})},
@@ -1260,10 +1259,12 @@ TEST_F(MainWindow, ComingBackToTheMainWindowIsNoNewActivation)
              HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                           200, 100, nullptr, nullptr, nullptr, nullptr);
              SetForegroundWindow(other);
-             PumpUntil([&] { return GetActiveWindow() == other; });
+             EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == other; }))
+                 << "the other window did not take over: the active window is " << GetActiveWindow();
              EXPECT_EQ(GetActiveWindow(), other) << "the other window did not take over";
              SetForegroundWindow(Form1->Handle());
-             PumpUntil([] { return GetActiveWindow() == Form1->Handle(); });
+             EXPECT_TRUE(PumpUntil([] { return GetActiveWindow() == Form1->Handle(); }))
+                 << "the main window did not come back: the active window is " << GetActiveWindow();
              DestroyWindow(other);
          }},
         {"the window is minimised and restored",
