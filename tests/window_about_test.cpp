@@ -14,6 +14,7 @@
 
 #include "Handles.h"
 #include "SelectionStore.h"
+#include "message_sequence.h"
 #include "process_support.h"
 
 namespace {
@@ -455,7 +456,7 @@ TEST_F(AboutDialog, AddressesLightUpUnderThePointerAndTheFirstGoesOutBeforeTheNe
     });
 
     const std::vector<std::string> expected = {"Label7 leave", "Label15 enter", "Label15 leave"};
-    EXPECT_EQ(events, expected);
+    EXPECT_PRED_FORMAT2(test_sequence::SequenceIs, events, expected);
     EXPECT_EQ(mailWhenWebLit.Color, kNormal.Color) << "Label7 must be out before Label15 lights up";
     EXPECT_EQ(mailWhenWebLit.Style, kNormal.Style) << "Label7 must be out before Label15 lights up";
     EXPECT_PRED_FORMAT2(HasLook, mail, kNormal) << "after the dialog closed";

@@ -17,6 +17,7 @@
 #include "Distances.h"
 #include "SelectionStore.h"
 #include "Towns.h"
+#include "message_sequence.h"
 #include "process_support.h"
 #include "settings_test_support.h"
 
@@ -252,6 +253,26 @@ TEST_F(MainWindow, FirstActivationShowsTheDistanceOfTheRestoredPair)
         EXPECT_EQ(text, DistanceText(46, 49)) << "the first text the user sees in the result label is the distance";
     EXPECT_EQ(GetActiveWindow(), Form1->Handle());
     EXPECT_TRUE(Form1->ComboBox1->Focused()) << "focus is in " << FocusName();
+}
+
+// The order is the behaviour: the window is activated, the activation
+// gives the start list the focus, and only then is the distance looked up
+// (the activation event comes once the focus is in a control).
+TEST_F(MainWindow, FirstActivationFocusesTheStartListAndThenShowsTheDistance)
+{
+    CreateForms();
+    test_sequence::MessageRecorder recorder;
+    recorder.Watch(Form1->Handle(), "Form1", {WM_ACTIVATE});
+    recorder.Watch(Form1->ComboBox1->Handle(), "ComboBox1", {WM_SETFOCUS});
+    recorder.Watch(Form1->ComboBox2->Handle(), "ComboBox2", {WM_SETFOCUS});
+    recorder.Watch(Form1->Label4->Handle(), "Label4", {WM_SETTEXT});
+    ASSERT_TRUE(ShowMainForm());
+    const std::vector<std::string> expected = {
+        "Form1 WM_ACTIVATE (active)",
+        "ComboBox1 WM_SETFOCUS",
+        "Label4 WM_SETTEXT \"" + Utf8(DistanceText(46, 49)) + "\"",
+    };
+    EXPECT_PRED_FORMAT2(test_sequence::SequenceIs, recorder.Seen(), expected);
 }
 
 TEST_F(MainWindow, ASavedPairIsRestoredWithoutAChangeAndShownOnFirstActivation)
