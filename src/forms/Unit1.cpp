@@ -96,7 +96,7 @@ TForm1::TForm1()
       Sulge1(Component<TMenuItem>(L"Sulge1")),
       Programmist1(Component<TMenuItem>(L"Programmist1"))
 {
-    BindEvents(*this, kEvents);
+    BindEvents<kEvents>(*this);
 }
 
 std::wstring TForm1::PrKataloog()

@@ -115,7 +115,7 @@ TfrmAbout::TfrmAbout()
       Label19(Component<TLabel>(L"Label19")),
       GroupBox1(Component<TGroupBox>(L"GroupBox1"))
 {
-    BindEvents(*this, kEvents);
+    BindEvents<kEvents>(*this);
 }
 
 void TfrmAbout::Button1Click(TObject*)
