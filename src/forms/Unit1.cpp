@@ -99,21 +99,6 @@ TForm1::TForm1()
     BindEvents<kEvents>(*this);
 }
 
-std::wstring TForm1::PrKataloog()
-{
-    return ::PrKataloog();
-}
-
-bool TForm1::IniSetIntegerValue(const std::wstring& section, const std::wstring& key, std::int32_t value)
-{
-    return ::IniSetIntegerValue(section, key, value);
-}
-
-std::int32_t TForm1::IniGetIntegerValue(const std::wstring& section, const std::wstring& key, std::int32_t def)
-{
-    return ::IniGetIntegerValue(section, key, def);
-}
-
 void TForm1::FormCreate(TObject*)
 {
     // Selecting from code raises no change event: the distance is shown when
