@@ -65,11 +65,6 @@ std::int32_t TownOrDefault(std::int32_t value, std::int32_t def)
 
 }  // namespace
 
-std::int32_t RestoreTown(const std::wstring& key, std::int32_t def)
-{
-    return TownOrDefault(IniGetIntegerValue(SettingsSection, key, def), def);
-}
-
 TownPair RestoreTowns(std::uint32_t waitMs)
 {
     // One object, one reading of the file for both keys: start-up waits for it.

@@ -49,11 +49,6 @@ struct SaveWait {
     std::uint32_t LeftMs = CloseSaveWaitMs;
 };
 
-// The town index saved under `key` in the settings section, or `def` when
-// there is none or it is not a town index (0..TownCount-1). Each key is judged
-// on its own.
-std::int32_t RestoreTown(const std::wstring& key, std::int32_t def);
-
 struct TownPair {
     std::int32_t Start;
     std::int32_t End;
@@ -67,9 +62,10 @@ struct TownPair {
 // settings file before it shows the defaults.
 inline constexpr std::uint32_t RestoreWaitMs = 1000;
 
-// RestoreTown for both "Start" and "End" from one reading of the settings
-// file, each key judged on its own. A file that another program holds is
-// tried again for at most `waitMs`.
+// The town indexes saved as "Start" and "End" in the settings section, from
+// one reading of the settings file: each the default when there is none or it
+// is not a town index (0..TownCount-1), each key judged on its own. A file
+// that another program holds is tried again for at most `waitMs`.
 TownPair RestoreTowns(std::uint32_t waitMs = RestoreWaitMs);
 
 // Saves the pair chosen in the main window as it closes, as SaveTowns does,
