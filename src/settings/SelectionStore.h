@@ -17,6 +17,11 @@ inline constexpr wchar_t SettingsFileName[] = L"Ranvik.ini";
 // The directory of the program's file, always ending in one backslash.
 std::wstring PrKataloog();
 
+// One setting at a time: IniGetIntegerValue and IniSetIntegerValue. The main
+// window reads and saves its pair at once instead (RestoreTowns,
+// SaveChosenTowns), so that the file never holds one town of each and a
+// file another program holds costs one wait, not one a key.
+
 // The integer stored under `key` in `section` of the settings file, or `def`
 // when there is no usable value (missing or unreadable file, missing section
 // or key, a text that is not an integer). Reports no failure and never creates
