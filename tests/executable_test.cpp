@@ -711,8 +711,11 @@ TEST_P(RanvikExeStarted, OpensAsAskedShowsTheDistanceOnceActiveAndSavesBesideIts
     const std::string expectedState = WindowState(true, c.zoomed, c.iconic, c.active);
     // The system may hand the activation on a moment later; the distance
     // follows it.
-    if (c.active)
-        PumpUntil([&] { return state() == expectedState && ShownDistance(hwnd) == L"186 km"; });
+    if (c.active) {
+        EXPECT_TRUE(PumpUntil([&] { return state() == expectedState && ShownDistance(hwnd) == L"186 km"; }))
+            << c.name << ": expected " << expectedState << " with \"186 km\", actual " << state() << " with \""
+            << Utf8(ShownDistance(hwnd)) << "\"";
+    }
     EXPECT_EQ(state(), expectedState) << c.name << " (show command " << c.show << ")";
     // The about dialog makes its window when first needed; until then
     // nothing of it may show.
@@ -739,7 +742,9 @@ TEST_P(RanvikExeStarted, OpensAsAskedShowsTheDistanceOnceActiveAndSavesBesideIts
     // once the program has answered a message sent after the restore, it
     // must come to rest in the start list.
     const auto focusInStartList = [&] { return FocusOfThread(threadId_) == StartList(hwnd); };
-    PumpUntil(focusInStartList);
+    EXPECT_TRUE(PumpUntil(focusInStartList))
+        << c.name << ": the focus never reached the start list; it is in a window of class "
+        << Utf8(test_process::ClassName(FocusOfThread(threadId_)));
     SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
     EXPECT_TRUE(PumpUntil(focusInStartList))
         << c.name << ": the focus belongs in the start list, not in a window of class "

@@ -78,7 +78,10 @@ int main()
         platform.WhileBoxOpen = [] { TerminateProcess(GetCurrentProcess(), 77); };
         if (std::string(mode) == "close-killed") {
             PostMessageW(Form1->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-            test_gui::PumpUntil(Ended);
+            if (!test_gui::PumpUntil(Ended)) {
+                std::fprintf(stderr, "exit_prompt_child: the close neither asked nor ended the program\n");
+                return 3;
+            }
         } else {
             QueryEndSession();
         }
@@ -95,7 +98,9 @@ int main()
         shown = ShowMainForm();
         queryResult = QueryEndSession() ? 1 : 0;
         EndSession(true);
-        test_gui::PumpUntil(Ended);
+        // The report says whether it ended (terminated=), for the test to judge.
+        if (!test_gui::PumpUntil(Ended))
+            std::fprintf(stderr, "exit_prompt_child: the session's end did not end the program\n");
     }
     const bool saved = GetFileAttributesW(IniPath().c_str()) != INVALID_FILE_ATTRIBUTES;
     std::printf("child-report: param1=[%s] shown=%d asked=%d terminated=%d saved=%d query=%d\n",

@@ -1,9 +1,8 @@
 # Window tests: real windows driven with real messages under Wine; they own
 # the foreground window, so they run one at a time.
-file(GLOB window_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/window_*_test.cpp)
-foreach(src IN LISTS window_tests)
-    get_filename_component(name ${src} NAME_WE)
-    teekaja_add_test(${name} SOURCES ${src} LIBS forms GUI)
+foreach(name IN ITEMS window_about_test window_application_test window_clipboard_test window_exit_test
+                      window_main_test)
+    teekaja_add_test(${name} SOURCES ${name}.cpp LIBS forms GUI)
 endforeach()
 # The program run with a real command line, for the tests of its first
 # argument: a helper they start, not a test.

@@ -46,10 +46,6 @@ inline MessageLoop& CurrentLoop()
     return loop;
 }
 
-// The queue counts as quiet once no message has come for this long: long
-// enough for what the X server hands back for an action (a pointer move, an
-// activation), short against anything a user would notice.
-constexpr DWORD kQuietMs = 30;
 // A bound against hanging, generous for a slow machine; never a measurement.
 constexpr DWORD kWaitLimitMs = 10000;
 // How often a condition on something outside this thread (another process,
@@ -95,7 +91,7 @@ inline bool WaitForMessage(DWORD ms)
 // Handles this thread's messages until `done` holds, looking after every
 // batch of messages and at least every kPollMs; false if it still does not
 // hold after `limitMs`.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = kWaitLimitMs)
+[[nodiscard]] inline bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = kWaitLimitMs)
 {
     const ULONGLONG start = GetTickCount64();
     for (;;) {
@@ -116,7 +112,7 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = kWaitLi
 // timer set now says so. Input still on its way from the system (through the
 // X server, under Wine) is not waited for: wait for what it does instead.
 // False if the tick did not come within `limitMs`.
-inline bool PumpUntilSettled(DWORD limitMs = kWaitLimitMs)
+[[nodiscard]] inline bool PumpUntilSettled(DWORD limitMs = kWaitLimitMs)
 {
     static thread_local bool ticked = false;
     ticked = false;
@@ -125,25 +121,6 @@ inline bool PumpUntilSettled(DWORD limitMs = kWaitLimitMs)
     KillTimer(nullptr, timer);
     HandleWaiting();
     return settled;
-}
-
-// Handles this thread's messages until the queue is quiet (or a quit message
-// waits), at most `limitMs`. It says nothing of what has happened: before an
-// assertion, wait for what it checks (PumpUntil) or for the queue to be
-// settled (PumpUntilSettled), and assert the wait.
-inline void Pump(DWORD limitMs = 2000)
-{
-    const ULONGLONG start = GetTickCount64();
-    for (;;) {
-        HandleWaiting();
-        if (QuitWaiting())
-            return;
-        const ULONGLONG waited = GetTickCount64() - start;
-        if (waited >= limitMs)
-            return;
-        if (!WaitForMessage(static_cast<DWORD>(std::min<ULONGLONG>(kQuietMs, limitMs - waited))))
-            return;
-    }
 }
 
 // ---------------------------------------------------------------- input

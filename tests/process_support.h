@@ -81,7 +81,7 @@ inline std::vector<HWND> TopLevelWindows(DWORD pid, const std::wstring& caption)
 inline HWND WaitForVisibleWindow(DWORD pid, const std::wstring& caption, DWORD limitMs)
 {
     HWND found = nullptr;
-    test_gui::PumpUntil(
+    const bool appeared = test_gui::PumpUntil(
         [&] {
             for (HWND w : TopLevelWindows(pid, caption))
                 if (!found && IsWindowVisible(w))
@@ -89,7 +89,7 @@ inline HWND WaitForVisibleWindow(DWORD pid, const std::wstring& caption, DWORD l
             return found != nullptr;
         },
         limitMs);
-    return found;
+    return appeared ? found : nullptr;
 }
 
 // Every window under `parent`, children of children too, in the order

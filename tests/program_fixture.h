@@ -113,6 +113,19 @@ protected:
     [[nodiscard]] ::testing::AssertionResult ShowMainForm()
     {
         vcl::TForm* form = vcl::Application->MainForm();
+        if (!form) {
+            // Start-up could not make the main window (a machine short of
+            // memory or window handles): it said why in its error box.
+            ::testing::AssertionResult failure = ::testing::AssertionFailure();
+            failure << "there is no main window to show: start-up did not make it (exit code "
+                    << vcl::Application->ExitCode() << "); its error boxes:";
+            const std::vector<RecordedCall> boxes = platform.Of("MessageBox");
+            if (boxes.empty())
+                failure << " none";
+            for (const RecordedCall& box : boxes)
+                failure << " \"" << test_gui::Utf8(box.Text) << "\"";
+            return failure;
+        }
         form->Show();
         const HWND main = form->Handle();
         const auto activated = [main] { return GetActiveWindow() == main && IsChild(main, GetFocus()); };

@@ -190,8 +190,8 @@ TEST_F(SettingsFile, ProgramDirectoryIsTheFolderOfTheProgramFile)
 
 TEST_F(SettingsFile, NoFileGivesTallinnAndTartu)
 {
-    EXPECT_EQ(RestoreTown(StartKey, DefaultStartTown), 46);
-    EXPECT_EQ(RestoreTown(EndKey, DefaultEndTown), 49);
+    EXPECT_EQ(RestoreTowns().Start, 46);
+    EXPECT_EQ(RestoreTowns().End, 49);
     const TownPair pair = RestoreTowns();
     EXPECT_TRUE(pair.Start == 46 && pair.End == 49) << "expected the pair 46/49, got " << pair.Start << "/" << pair.End;
     EXPECT_FALSE(test_files::Exists(Path())) << "a read created the file";
@@ -219,11 +219,6 @@ TEST_F(SettingsFile, RestoresEachTownOnItsOwn)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteBytes(Path(), c.file));
-        const std::int32_t start = RestoreTown(StartKey, DefaultStartTown);
-        const std::int32_t end = RestoreTown(EndKey, DefaultEndTown);
-        EXPECT_TRUE(start == c.start && end == c.end)
-            << "file " << ::testing::PrintToString(c.file) << ": expected " << c.start << "/" << c.end
-            << ", got " << start << "/" << end;
         // Both at once, from one reading of the file, as the main window restores them.
         const TownPair pair = RestoreTowns();
         EXPECT_TRUE(pair.Start == c.start && pair.End == c.end)
@@ -248,8 +243,8 @@ TEST_F(SettingsFile, SavedPairKeepsEverythingElseAndFailsQuietly)
     ASSERT_TRUE(WriteBytes(Path(), "; mine\r\n[RANVIK]\r\nEnd = 3\r\n[Other]\r\nStart=1\r\n"));
     EXPECT_TRUE(SaveTowns(58, 0));
     EXPECT_EQ(ReadBytes(Path()), "; mine\r\n[RANVIK]\r\nEnd = 0\r\nStart=58\r\n[Other]\r\nStart=1\r\n");
-    EXPECT_EQ(RestoreTown(StartKey, DefaultStartTown), 58);
-    EXPECT_EQ(RestoreTown(EndKey, DefaultEndTown), 0);
+    EXPECT_EQ(RestoreTowns().Start, 58);
+    EXPECT_EQ(RestoreTowns().End, 0);
 
     const std::string content = ReadBytes(Path());
     {
@@ -265,8 +260,8 @@ TEST_F(SettingsFile, SavedPairIsRestored)
     for (const Case c : {Case{0, 58}, Case{58, 0}, Case{27, 26}}) {
         ASSERT_TRUE(IniSetIntegerValue(SettingsSection, StartKey, c.start));
         ASSERT_TRUE(IniSetIntegerValue(SettingsSection, EndKey, c.end));
-        EXPECT_EQ(RestoreTown(StartKey, DefaultStartTown), c.start);
-        EXPECT_EQ(RestoreTown(EndKey, DefaultEndTown), c.end);
+        EXPECT_EQ(RestoreTowns().Start, c.start);
+        EXPECT_EQ(RestoreTowns().End, c.end);
         EXPECT_EQ(IniGetIntegerValue(SettingsSection, StartKey, -5), c.start);
     }
     EXPECT_EQ(ReadBytes(Path()), "[Ranvik]\r\nStart=27\r\nEnd=26\r\n");
@@ -277,7 +272,7 @@ TEST_F(SettingsFile, NoSelectionIsSavedAndThenGivesTheDefault)
     EXPECT_TRUE(IniSetIntegerValue(L"Ranvik", L"Start", -1));
     EXPECT_EQ(ReadBytes(Path()), "[Ranvik]\r\nStart=-1\r\n");
     EXPECT_EQ(IniGetIntegerValue(L"Ranvik", L"Start", 46), -1);
-    EXPECT_EQ(RestoreTown(L"Start", DefaultStartTown), 46);
+    EXPECT_EQ(RestoreTowns().Start, 46);
 }
 
 TEST_F(SettingsFile, SaveKeepsEverythingElse)
@@ -320,7 +315,7 @@ TEST_F(SettingsFile, FailedSaveReturnsFalseAndChangesNothing)
     ASSERT_TRUE(CreateDirectoryW(Path().c_str(), nullptr));
     EXPECT_FALSE(IniSetIntegerValue(L"Ranvik", L"Start", 12)) << "a folder in place of the file";
     EXPECT_TRUE(test_files::IsFolder(Path()));
-    EXPECT_EQ(RestoreTown(StartKey, DefaultStartTown), 46);
+    EXPECT_EQ(RestoreTowns().Start, 46);
     test_files::RemoveAll(Path());
 
     const std::string content = "[Ranvik]\r\nStart=3\r\nEnd=4\r\n";
@@ -331,8 +326,8 @@ TEST_F(SettingsFile, FailedSaveReturnsFalseAndChangesNothing)
         EXPECT_FALSE(IniSetIntegerValue(L"Ranvik", L"End", 13)) << "a file held open with no sharing";
     }
     EXPECT_EQ(ReadBytes(Path()), content);
-    EXPECT_EQ(RestoreTown(StartKey, DefaultStartTown), 3);
-    EXPECT_EQ(RestoreTown(EndKey, DefaultEndTown), 4);
+    EXPECT_EQ(RestoreTowns().Start, 3);
+    EXPECT_EQ(RestoreTowns().End, 4);
 }
 
 // Another program holds the settings file as the program starts: the start

@@ -14,6 +14,7 @@
 
 #include "Handles.h"
 #include "SelectionStore.h"
+#include "message_sequence.h"
 #include "process_support.h"
 
 namespace {
@@ -153,7 +154,9 @@ protected:
     {
         Arm(std::move(steps));
         PostMessageW(Form1->Handle(), WM_COMMAND, MAKEWPARAM(Form1->Programmist1->Command, 0), 0);
-        PumpUntil([] { return gStepsRun > 0 && !frmAbout->IsModal(); }, 20000);
+        EXPECT_TRUE(PumpUntil([] { return gStepsRun > 0 && !frmAbout->IsModal(); }, 20000))
+            << "expected the dialog opened from the menu, its steps run and the dialog closed; the steps ran "
+            << gStepsRun << " time(s), the dialog is " << (frmAbout->IsModal() ? "still open" : "not open");
         Disarm();
     }
 
@@ -414,17 +417,17 @@ TEST_F(AboutDialog, AddressesLightUpUnderThePointerAndTheFirstGoesOutBeforeTheNe
         for (vcl::TLabel* label : {mail, web}) {
             const std::string name = Utf8(label->Name());
             MoveMouseTo(CentreOf(label->Handle()));
-            PumpUntil([&] { return LookOf(label).Color == kLit.Color; });
+            EXPECT_TRUE(PumpUntil([&] { return LookOf(label).Color == kLit.Color; })) << name << " never lit up";
             EXPECT_PRED_FORMAT2(HasLook, label, kLit) << "pointer on " << name;
             MoveMouseTo(background);
-            PumpUntil([&] { return LookOf(label).Color == kNormal.Color; });
+            EXPECT_TRUE(PumpUntil([&] { return LookOf(label).Color == kNormal.Color; })) << name << " never went out";
             EXPECT_PRED_FORMAT2(HasLook, label, kNormal) << "pointer moved off " << name;
         }
 
         // Straight from one address to the other: record the order of the
         // events and how the first looks when the second lights up.
         MoveMouseTo(CentreOf(mail->Handle()));
-        PumpUntil([&] { return LookOf(mail).Color == kLit.Color; });
+        EXPECT_TRUE(PumpUntil([&] { return LookOf(mail).Color == kLit.Color; })) << "Label7 never lit up";
         auto wrap = [&](vcl::TNotifyEvent& event, std::string name, bool webEnter) {
             event = [&events, &mailWhenWebLit, mail, name, webEnter, original = event](vcl::TObject* s) {
                 events.push_back(name);
@@ -438,20 +441,22 @@ TEST_F(AboutDialog, AddressesLightUpUnderThePointerAndTheFirstGoesOutBeforeTheNe
         wrap(web->OnMouseEnter, "Label15 enter", true);
         wrap(web->OnMouseLeave, "Label15 leave", false);
         MoveMouseTo(CentreOf(web->Handle()));
-        PumpUntil([&] { return LookOf(web).Color == kLit.Color; });
+        EXPECT_TRUE(PumpUntil([&] { return LookOf(web).Color == kLit.Color; }))
+            << "Label15 never lit up on the move from Label7";
         EXPECT_PRED_FORMAT2(HasLook, mail, kNormal) << "after moving straight to Label15";
         EXPECT_PRED_FORMAT2(HasLook, web, kLit) << "after moving straight to Label15";
 
         // Off the program altogether: the leave still comes.
         MoveMouseTo(NowhereOnTheProgram());
-        PumpUntil([&] { return LookOf(web).Color == kNormal.Color; });
+        EXPECT_TRUE(PumpUntil([&] { return LookOf(web).Color == kNormal.Color; }))
+            << "Label15 never went out as the pointer left the program";
         EXPECT_PRED_FORMAT2(HasLook, web, kNormal) << "pointer moved off the program";
 
         PostMessageW(frmAbout->Button1->Handle(), BM_CLICK, 0, 0);
     });
 
     const std::vector<std::string> expected = {"Label7 leave", "Label15 enter", "Label15 leave"};
-    EXPECT_EQ(events, expected);
+    EXPECT_PRED_FORMAT2(test_sequence::SequenceIs, events, expected);
     EXPECT_EQ(mailWhenWebLit.Color, kNormal.Color) << "Label7 must be out before Label15 lights up";
     EXPECT_EQ(mailWhenWebLit.Style, kNormal.Style) << "Label7 must be out before Label15 lights up";
     EXPECT_PRED_FORMAT2(HasLook, mail, kNormal) << "after the dialog closed";
@@ -496,7 +501,8 @@ TEST_F(AboutDialog, PointerShowsTheHandOverLinksAndOkAndRestingOnOkShowsTagasi)
             EXPECT_EQ(Form1->StatusBar1->PanelText(), row.StatusText) << "main window's status bar";
             // A tool tip comes after the pointer has rested a moment, and
             // goes when it moves off.
-            PumpUntil([&] { return ShownToolTip(dlg) == row.ToolTip; });
+            EXPECT_TRUE(PumpUntil([&] { return ShownToolTip(dlg) == row.ToolTip; }))
+                << "expected the tool tip \"" << Utf8(row.ToolTip) << "\", actual \"" << Utf8(ShownToolTip(dlg)) << "\"";
             EXPECT_EQ(ShownToolTip(dlg), row.ToolTip) << "tool tip";
             // The sub-headings open links but never change their look, nor
             // light up the addresses beside them.

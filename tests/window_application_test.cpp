@@ -78,7 +78,7 @@ constexpr vcl::TFormDecl kThreeLabelsLayout = [] {
 
 class WiredToAnotherLayout : public vcl::TForm {
 public:
-    WiredToAnotherLayout() : TForm(kLabelsLayout) { BindEvents(*this, kEvents); }
+    WiredToAnotherLayout() : TForm(kLabelsLayout) { BindEvents<kEvents>(*this); }
     void Label3Click(vcl::TObject*) {}
 
 private:

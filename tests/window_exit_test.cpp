@@ -300,13 +300,13 @@ TEST_F(ExitPrompt, TheRealQuestionBoxHasNoOwnerAndItsNoButtonLetsTheProgramEnd)
     // whatever dialog the program shows, so the test cannot hang.
     std::thread user([&] {
         HWND box = nullptr;
-        PumpUntil([&] {
+        const bool boxCame = PumpUntil([&] {
             box = FindWindowW(L"#32770", L"WEB");
             return stop || (box && IsWindowVisible(box));
         });
         if (stop)
             return;
-        if (box && IsWindowVisible(box)) {
+        if (boxCame) {
             seen.Found = true;
             seen.Owner = GetWindow(box, GW_OWNER);
             seen.MainVisible = IsWindowVisible(main) != FALSE;

@@ -17,6 +17,7 @@
 #include "Distances.h"
 #include "SelectionStore.h"
 #include "Towns.h"
+#include "message_sequence.h"
 #include "process_support.h"
 #include "settings_test_support.h"
 
@@ -178,8 +179,7 @@ protected:
         CreateForms();
         if (const ::testing::AssertionResult shown = ShowMainForm(); !shown)
             return shown;
-        PumpUntil([] { return GetForegroundWindow() == Form1->Handle(); });
-        if (GetForegroundWindow() != Form1->Handle())
+        if (!PumpUntil([] { return GetForegroundWindow() == Form1->Handle(); }))
             return ::testing::AssertionFailure() << "the main window must be in front for real input; in front is "
                                                  << GetForegroundWindow() << ", the main window is " << Form1->Handle();
         return ::testing::AssertionSuccess();
@@ -253,6 +253,26 @@ TEST_F(MainWindow, FirstActivationShowsTheDistanceOfTheRestoredPair)
         EXPECT_EQ(text, DistanceText(46, 49)) << "the first text the user sees in the result label is the distance";
     EXPECT_EQ(GetActiveWindow(), Form1->Handle());
     EXPECT_TRUE(Form1->ComboBox1->Focused()) << "focus is in " << FocusName();
+}
+
+// The order is the behaviour: the window is activated, the activation
+// gives the start list the focus, and only then is the distance looked up
+// (the activation event comes once the focus is in a control).
+TEST_F(MainWindow, FirstActivationFocusesTheStartListAndThenShowsTheDistance)
+{
+    CreateForms();
+    test_sequence::MessageRecorder recorder;
+    recorder.Watch(Form1->Handle(), "Form1", {WM_ACTIVATE});
+    recorder.Watch(Form1->ComboBox1->Handle(), "ComboBox1", {WM_SETFOCUS});
+    recorder.Watch(Form1->ComboBox2->Handle(), "ComboBox2", {WM_SETFOCUS});
+    recorder.Watch(Form1->Label4->Handle(), "Label4", {WM_SETTEXT});
+    ASSERT_TRUE(ShowMainForm());
+    const std::vector<std::string> expected = {
+        "Form1 WM_ACTIVATE (active)",
+        "ComboBox1 WM_SETFOCUS",
+        "Label4 WM_SETTEXT \"" + Utf8(DistanceText(46, 49)) + "\"",
+    };
+    EXPECT_PRED_FORMAT2(test_sequence::SequenceIs, recorder.Seen(), expected);
 }
 
 TEST_F(MainWindow, ASavedPairIsRestoredWithoutAChangeAndShownOnFirstActivation)
@@ -429,7 +449,7 @@ TEST_F(MainWindow, AListClosedAnyWayShowsTheDistanceOfTheEntryItKept)
         {"a click on the box, the pointer over an entry, then a click beside the list", onBox,
          [&] {
              ClickAt(onBox);
-             PumpUntil(dropped);
+             EXPECT_TRUE(PumpUntil(dropped)) << "the list did not open on a click on its box";
              MoveMouseTo(onThirdRow);
          },
          [&] {
@@ -441,7 +461,7 @@ TEST_F(MainWindow, AListClosedAnyWayShowsTheDistanceOfTheEntryItKept)
         {"a click on the box, the pointer over an entry, then Enter", onBox,
          [&] {
              ClickAt(onBox);
-             PumpUntil(dropped);
+             EXPECT_TRUE(PumpUntil(dropped)) << "the list did not open on a click on its box";
              MoveMouseTo(onThirdRow);
          },
          keys({VK_RETURN})},
@@ -1517,10 +1537,12 @@ TEST_F(MainWindow, ComingBackToTheMainWindowIsNoNewActivation)
              HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                           200, 100, nullptr, nullptr, nullptr, nullptr);
              SetForegroundWindow(other);
-             PumpUntil([&] { return GetActiveWindow() == other; });
+             EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == other; }))
+                 << "the other window did not take over: the active window is " << GetActiveWindow();
              EXPECT_EQ(GetActiveWindow(), other) << "the other window did not take over";
              SetForegroundWindow(Form1->Handle());
-             PumpUntil([] { return GetActiveWindow() == Form1->Handle(); });
+             EXPECT_TRUE(PumpUntil([] { return GetActiveWindow() == Form1->Handle(); }))
+                 << "the main window did not come back: the active window is " << GetActiveWindow();
              DestroyWindow(other);
          }},
         {"the window is minimised and restored",

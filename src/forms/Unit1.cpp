@@ -96,22 +96,7 @@ TForm1::TForm1()
       Sulge1(Component<TMenuItem>(L"Sulge1")),
       Programmist1(Component<TMenuItem>(L"Programmist1"))
 {
-    BindEvents(*this, kEvents);
-}
-
-std::wstring TForm1::PrKataloog()
-{
-    return ::PrKataloog();
-}
-
-bool TForm1::IniSetIntegerValue(const std::wstring& section, const std::wstring& key, std::int32_t value)
-{
-    return ::IniSetIntegerValue(section, key, value);
-}
-
-std::int32_t TForm1::IniGetIntegerValue(const std::wstring& section, const std::wstring& key, std::int32_t def)
-{
-    return ::IniGetIntegerValue(section, key, def);
+    BindEvents<kEvents>(*this);
 }
 
 void TForm1::FormCreate(TObject*)

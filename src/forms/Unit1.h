@@ -26,10 +26,6 @@ public:
     vcl::TMenuItem* Sulge1;
     vcl::TMenuItem* Programmist1;
 
-    std::wstring PrKataloog();
-    bool IniSetIntegerValue(const std::wstring& section, const std::wstring& key, std::int32_t value);
-    std::int32_t IniGetIntegerValue(const std::wstring& section, const std::wstring& key, std::int32_t def);
-
     void ComboBox1KeyPress(vcl::TObject* Sender, wchar_t& Key);
     void FormCreate(vcl::TObject* Sender);
     void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);

@@ -93,29 +93,16 @@ void Unhighlight(TLabel* label)
 
 TfrmAbout::TfrmAbout()
     : TForm(kLayout),
-      Label13(Component<TLabel>(L"Label13")),
-      Label14(Component<TLabel>(L"Label14")),
       Button1(Component<TButton>(L"Button1")),
-      Label1(Component<TLabel>(L"Label1")),
-      Label2(Component<TLabel>(L"Label2")),
-      Label3(Component<TLabel>(L"Label3")),
       Label4(Component<TLabel>(L"Label4")),
       Label5(Component<TLabel>(L"Label5")),
-      Label6(Component<TLabel>(L"Label6")),
       Label7(Component<TLabel>(L"Label7")),
-      Label8(Component<TLabel>(L"Label8")),
-      Label9(Component<TLabel>(L"Label9")),
-      Label10(Component<TLabel>(L"Label10")),
-      Label11(Component<TLabel>(L"Label11")),
-      Label12(Component<TLabel>(L"Label12")),
       Label15(Component<TLabel>(L"Label15")),
       Label16(Component<TLabel>(L"Label16")),
       Label17(Component<TLabel>(L"Label17")),
-      Label18(Component<TLabel>(L"Label18")),
-      Label19(Component<TLabel>(L"Label19")),
       GroupBox1(Component<TGroupBox>(L"GroupBox1"))
 {
-    BindEvents(*this, kEvents);
+    BindEvents<kEvents>(*this);
 }
 
 void TfrmAbout::Button1Click(TObject*)

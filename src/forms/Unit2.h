@@ -20,26 +20,13 @@ class TfrmAbout : public vcl::TForm {
 public:
     TfrmAbout();
 
-    vcl::TLabel* Label13;
-    vcl::TLabel* Label14;
     vcl::TButton* Button1;
-    vcl::TLabel* Label1;
-    vcl::TLabel* Label2;
-    vcl::TLabel* Label3;
     vcl::TLabel* Label4;
     vcl::TLabel* Label5;
-    vcl::TLabel* Label6;
     vcl::TLabel* Label7;
-    vcl::TLabel* Label8;
-    vcl::TLabel* Label9;
-    vcl::TLabel* Label10;
-    vcl::TLabel* Label11;
-    vcl::TLabel* Label12;
     vcl::TLabel* Label15;
     vcl::TLabel* Label16;
     vcl::TLabel* Label17;
-    vcl::TLabel* Label18;
-    vcl::TLabel* Label19;
     vcl::TGroupBox* GroupBox1;
 
     void Button1Click(vcl::TObject* Sender);

@@ -65,11 +65,6 @@ std::int32_t TownOrDefault(std::int32_t value, std::int32_t def)
 
 }  // namespace
 
-std::int32_t RestoreTown(const std::wstring& key, std::int32_t def)
-{
-    return TownOrDefault(IniGetIntegerValue(SettingsSection, key, def), def);
-}
-
 TownPair RestoreTowns(std::uint32_t waitMs)
 {
     // One object, one reading of the file for both keys: start-up waits for it.
@@ -83,10 +78,12 @@ TownPair RestoreTowns(std::uint32_t waitMs)
 
 bool SaveChosenTowns(const TownPair& restored, std::int32_t start, std::int32_t end, SaveWait& wait)
 {
-    // A missing file is a first start: the defaults shown are the pair, and
-    // the close saves them.
+    // The defaults shown in place of a pair the file holds but could not
+    // give are no choice of the user's: unchanged, they are not saved over it.
     if (restored.Unreadable && start == restored.Start && end == restored.End)
         return true;
+    // A missing file is a first start: the defaults shown are the pair, and
+    // the close saves them.
     const ULONGLONG began = GetTickCount64();
     const bool saved = SaveTowns(start, end, wait.LeftMs);
     const ULONGLONG took = GetTickCount64() - began;

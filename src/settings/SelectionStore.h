@@ -17,6 +17,11 @@ inline constexpr wchar_t SettingsFileName[] = L"Ranvik.ini";
 // The directory of the program's file, always ending in one backslash.
 std::wstring PrKataloog();
 
+// One setting at a time: IniGetIntegerValue and IniSetIntegerValue. The main
+// window reads and saves its pair at once instead (RestoreTowns,
+// SaveChosenTowns), so that the file never holds one town of each and a
+// file another program holds costs one wait, not one a key.
+
 // The integer stored under `key` in `section` of the settings file, or `def`
 // when there is no usable value (missing or unreadable file, missing section
 // or key, a text that is not an integer). Reports no failure and never creates
@@ -49,11 +54,6 @@ struct SaveWait {
     std::uint32_t LeftMs = CloseSaveWaitMs;
 };
 
-// The town index saved under `key` in the settings section, or `def` when
-// there is none or it is not a town index (0..TownCount-1). Each key is judged
-// on its own.
-std::int32_t RestoreTown(const std::wstring& key, std::int32_t def);
-
 struct TownPair {
     std::int32_t Start;
     std::int32_t End;
@@ -67,9 +67,10 @@ struct TownPair {
 // settings file before it shows the defaults.
 inline constexpr std::uint32_t RestoreWaitMs = 1000;
 
-// RestoreTown for both "Start" and "End" from one reading of the settings
-// file, each key judged on its own. A file that another program holds is
-// tried again for at most `waitMs`.
+// The town indexes saved as "Start" and "End" in the settings section, from
+// one reading of the settings file: each the default when there is none or it
+// is not a town index (0..TownCount-1), each key judged on its own. A file
+// that another program holds is tried again for at most `waitMs`.
 TownPair RestoreTowns(std::uint32_t waitMs = RestoreWaitMs);
 
 // Saves the pair chosen in the main window as it closes, as SaveTowns does,

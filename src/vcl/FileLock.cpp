@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "FileNames.h"
+
 namespace vcl {
 
 namespace {
-
-// The longest path Windows takes, in characters with its NUL.
-constexpr DWORD kMaxPathChars = 32768;
 
 class SystemClock final : public RetryClock {
 public:

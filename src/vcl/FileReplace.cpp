@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FileLock.h"
+#include "FileNames.h"
 #include "Handles.h"
 
 namespace vcl {
@@ -21,15 +22,7 @@ namespace {
 constexpr int kTempNameAttempts = 8;
 // The most bytes one WriteFile call is given.
 constexpr std::size_t kWriteChunk = 1 << 20;
-// The longest path Windows takes, in characters with its NUL.
-constexpr DWORD kMaxPathChars = 32768;
 constexpr std::wstring_view kTempSuffix = L".tmp";
-
-bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b)
-{
-    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE)
-           == CSTR_EQUAL;
-}
 
 std::string AccessListOf(HANDLE file)
 {

@@ -350,6 +350,9 @@ void TheHandlerDoesNotTakeThisEventsArguments();
 // A label lets the mouse through to what lies below it unless it shows a
 // cursor of its own: that is what makes it take clicks.
 void ThisLabelTakesNoClicksWithoutACursorOfItsOwn();
+// A component keeps one handler for each event: a second binding would
+// silently replace the first.
+void ThisComponentsEventIsBoundTwice();
 } // namespace wiring_error
 
 // One binding of the wiring of form class F, whose layout is Layout. A
@@ -407,12 +410,28 @@ bool KeepHandler(F& form, TComponent& component, H handler)
         return true;
     }() || ...);
 }
+
+// Whether each component's event has one binding in the table.
+template <class F, const TFormDecl& Layout, std::size_t N>
+consteval bool EachEventBoundOnce(const TEventBinding<F, Layout> (&table)[N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = i + 1; j < N; ++j)
+            if (table[i].Event == table[j].Event &&
+                std::wstring_view(table[i].Component) == std::wstring_view(table[j].Component))
+                wiring_error::ThisComponentsEventIsBoundTwice();
+    return true;
+}
 } // namespace detail
 
-template <class F, const TFormDecl& Layout, std::size_t N>
-void BindEvents(F& form, const TEventBinding<F, Layout> (&table)[N])
+// Binds the wiring table Table of form class F to the form's components. The
+// table is a template argument so that it is checked as a whole when it is
+// compiled, each component's event bound once.
+template <const auto& Table, class F>
+void BindEvents(F& form)
 {
-    for (const TEventBinding<F, Layout>& b : table) {
+    static_assert(detail::EachEventBoundOnce(Table));
+    for (const auto& b : Table) {
         TComponent* c = form.Name() == b.Component ? &form : form.FindComponent(b.Component);
         if (!c)
             detail::BadBinding(form, b.Component, b.Event, L"the form has no component of that name");

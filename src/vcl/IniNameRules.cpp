@@ -2,6 +2,7 @@
 // its ordinal comparison without regard to case.
 #include <windows.h>
 
+#include "FileNames.h"
 #include "IniText.h"
 
 namespace vcl::ini_text {
@@ -44,8 +45,7 @@ public:
 
     bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) const override
     {
-        return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE)
-               == CSTR_EQUAL;
+        return SameNameIgnoringCase(a, b);
     }
 };
 

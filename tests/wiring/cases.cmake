@@ -10,4 +10,5 @@ set(wiring_cases
     "4|a form's close query on a list|ThisKindOfComponentRaisesNoSuchEvent"
     "5|a close handler for the close query|TheHandlerDoesNotTakeThisEventsArguments"
     "6|a method that handles no event|TEventBinding"
-    "7|a click on a label without a cursor of its own|ThisLabelTakesNoClicksWithoutACursorOfItsOwn")
+    "7|a click on a label without a cursor of its own|ThisLabelTakesNoClicksWithoutACursorOfItsOwn"
+    "8|one component's event bound twice|ThisComponentsEventIsBoundTwice")

@@ -71,12 +71,14 @@ constexpr Binding kEvents[] = {
     {L"Label1", TEvent::OnClick, &TForm1::Counted}, // no handler of any event
 #elif WIRING_CASE == 7
     {L"Label2", TEvent::OnClick, &TForm1::Clicked}, // a label the mouse goes through
+#elif WIRING_CASE == 8
+    {L"ComboBox1", TEvent::OnChange, &TForm1::Clicked}, // bound above already: it would replace that one
 #endif
 };
 
 TForm1::TForm1() : TForm(kLayout)
 {
-    BindEvents(*this, kEvents);
+    BindEvents<kEvents>(*this);
 }
 
 } // namespace
