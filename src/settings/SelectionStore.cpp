@@ -41,16 +41,25 @@ bool IniSetIntegerValue(const std::wstring& section, const std::wstring& key, st
     }
 }
 
-bool SaveTowns(std::int32_t start, std::int32_t end, std::uint32_t waitMs)
+namespace {
+
+bool SaveEntries(const std::vector<vcl::TIniFile::IntegerEntry>& entries, std::uint32_t waitMs)
 {
     vcl::TIniFile ini(SettingsPath());
     ini.WriteWaitMs = waitMs;
     try {
-        ini.WriteIntegers(SettingsSection, {{StartKey, start}, {EndKey, end}});
+        ini.WriteIntegers(SettingsSection, entries);
         return true;
     } catch (const vcl::EIniFileException&) {
         return false;
     }
+}
+
+}  // namespace
+
+bool SaveTowns(std::int32_t start, std::int32_t end, std::uint32_t waitMs)
+{
+    return SaveEntries({{StartKey, start}, {EndKey, end}}, waitMs);
 }
 
 namespace {
@@ -58,9 +67,7 @@ namespace {
 std::int32_t TownOrDefault(std::int32_t value, std::int32_t def)
 {
     // The bound is the fixed size of the town list, not what a list holds.
-    if (value > TownCount - 1 || value < 0)
-        return def;
-    return value;
+    return IsTown(value) ? value : def;
 }
 
 }  // namespace
@@ -83,12 +90,20 @@ TownPair RestoreTowns(std::uint32_t waitMs)
 
 bool SaveChosenTowns(const TownPair& restored, std::int32_t start, std::int32_t end, SaveWait& wait)
 {
+    // A list that another program has left with no selection names no town:
+    // its key keeps what the file holds.
+    std::vector<vcl::TIniFile::IntegerEntry> entries;
+    if (IsTown(start))
+        entries.push_back({StartKey, start});
+    if (IsTown(end))
+        entries.push_back({EndKey, end});
     // A missing file is a first start: the defaults shown are the pair, and
     // the close saves them.
-    if (restored.Unreadable && start == restored.Start && end == restored.End)
+    if (entries.empty() || (restored.Unreadable && (!IsTown(start) || start == restored.Start)
+                            && (!IsTown(end) || end == restored.End)))
         return true;
     const ULONGLONG began = GetTickCount64();
-    const bool saved = SaveTowns(start, end, wait.LeftMs);
+    const bool saved = SaveEntries(entries, wait.LeftMs);
     const ULONGLONG took = GetTickCount64() - began;
     wait.LeftMs = took < wait.LeftMs ? wait.LeftMs - static_cast<std::uint32_t>(took) : 0;
     return saved;
