@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -959,6 +960,18 @@ int SaveForTheHost(const std::wstring& path)
     }
 }
 
+// A read of the file named, for tests of the host's side: prints
+// "Start=<value> unreadable=<0 or 1>" (the default 46 when there is no
+// value).
+int ReadForTheHost(const std::wstring& path)
+{
+    bool unreadable = false;
+    const std::int32_t start = TIniFile(path).ReadIntegers(L"Ranvik", {{L"Start", 46}}, &unreadable).front();
+    std::printf("Start=%d unreadable=%d\n", static_cast<int>(start), unreadable ? 1 : 0);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -967,6 +980,8 @@ int main(int argc, char** argv)
         return Writer(job);
     if (const wchar_t* path = _wgetenv(L"TEEKAJA_INI_SAVE"))
         return SaveForTheHost(path);
+    if (const wchar_t* path = _wgetenv(L"TEEKAJA_INI_READ"))
+        return ReadForTheHost(path);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

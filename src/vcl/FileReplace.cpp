@@ -24,6 +24,10 @@ constexpr std::size_t kWriteChunk = 1 << 20;
 // The longest path Windows takes, in characters with its NUL.
 constexpr DWORD kMaxPathChars = 32768;
 constexpr std::wstring_view kTempSuffix = L".tmp";
+// A file whose content is not on the disk, and comes only when it is read:
+// offline, or to be fetched (FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS, which
+// this compiler's headers do not name).
+constexpr DWORD kContentElsewhere = FILE_ATTRIBUTE_OFFLINE | 0x00400000;
 
 bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b)
 {
@@ -132,6 +136,14 @@ Load ReadFileBytes(const std::wstring& path, std::uint64_t maxSize, std::string&
             return Load::Missing;
         return HeldByAnother(error) ? Load::Held : Load::Unreadable;
     }
+    // Only a file whose content is on the disk is read: a read of anything
+    // else can wait for as long as another program likes, beyond every wait
+    // of ours (a named pipe or FIFO whose writer writes nothing; a cloud
+    // file still to be fetched, a file moved to offline storage).
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.Get(), &info)
+        || (info.dwFileAttributes & kContentElsewhere) != 0)
+        return Load::Unreadable;
     constexpr std::size_t chunk = 64 * 1024;
     std::string data;
     for (;;) {
@@ -147,9 +159,6 @@ Load ReadFileBytes(const std::wstring& path, std::uint64_t maxSize, std::string&
             return Load::Unreadable;
     }
     if (kept) {
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(file.Get(), &info))
-            return Load::Unreadable;
         kept->fromFile = true;
         kept->attributes = info.dwFileAttributes;
         kept->security = AccessListOf(file.Get());
