@@ -94,23 +94,34 @@ std::string UnixFileName(const std::wstring& path)
     return result;
 }
 
-// Gives `temp` the host permission bits of `original`. False when that
-// could not be done: the new file must then not take the old one's place.
-bool CarryHostMode(const std::wstring& original, const std::wstring& temp)
+// Runs a host program, found by the host's PATH, and waits for it: true
+// when it ran and exited 0.
+bool RunHostProgram(std::vector<std::string> args)
 {
     const auto spawn = reinterpret_cast<UnixSpawnFn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "__wine_unix_spawnvp")));
+    if (!spawn)
+        return false;
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return spawn(argv.data(), 1) == 0;
+}
+
+// Gives `temp` the host permission bits of `original`. GNU's chmod copies
+// them (--reference); the chmod of busybox, the BSDs and macOS cannot, and
+// there `temp` gets 600, read and write for the owner alone: never more
+// than the old file gave, as a file we can read and replace (not
+// read-only) gives its owner that much at least. False when neither could
+// be done: the new file must then not take the old one's place.
+bool CarryHostMode(const std::wstring& original, const std::wstring& temp)
+{
     const std::string from = UnixFileName(original);
     const std::string to = UnixFileName(temp);
-    if (!spawn || from.empty() || to.empty())
+    if (from.empty() || to.empty())
         return false;
-    std::string program = "/bin/chmod";
-    std::string reference = "--reference=" + from;
-    std::string endOfOptions = "--";
-    std::string target = to;
-    char* const argv[] = {program.data(), reference.data(), endOfOptions.data(), target.data(), nullptr};
-    // Waited for: its exit code, 0 when the bits are set.
-    return spawn(argv, 1) == 0;
+    return RunHostProgram({"chmod", "--reference=" + from, "--", to}) || RunHostProgram({"chmod", "600", "--", to});
 }
 
 } // namespace

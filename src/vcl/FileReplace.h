@@ -8,7 +8,8 @@
 //   - The new file takes over the old one's hidden, system and not-indexed
 //     attributes and who may read and change it: on Windows its access list;
 //     under Wine, which turns an access list into wider host permissions,
-//     the host's permission bits, unchanged.
+//     the host's permission bits, unchanged (on a host whose chmod cannot
+//     copy them, read and write for the owner alone, never more than before).
 //   - Paths are used in their extended-length form ("\\?\"), so that a file
 //     in a folder near or past MAX_PATH is read and replaced alike.
 #pragma once
