@@ -213,6 +213,28 @@ std::wstring FinalPath(const std::wstring& path)
     return final;
 }
 
+NoFile CreateThroughDanglingLink(const std::wstring& path)
+{
+    // Windows lists the link itself; Wine lists nothing for a link whose
+    // file is missing, but refuses to make a new file of its name, which
+    // it would make were there nothing (and remove again at once).
+    bool link = false;
+    WIN32_FIND_DATAW found;
+    if (const FindGuard find(path.c_str(), found); find.Valid())
+        link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && found.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+    else if (RunsUnderWine()) {
+        const HandleGuard probe(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        link = !probe.Valid() && GetLastError() == ERROR_FILE_EXISTS;
+    }
+    if (!link)
+        return NoFile::Missing;
+    // Opened for creation, a link leads to its file, made where it points.
+    const HandleGuard made(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return made.Valid() ? NoFile::CreatedThrough : NoFile::DanglingLink;
+}
+
 bool IsOwnTempName(std::wstring_view found, std::wstring_view name)
 {
     if (found.size() != name.size() + 1 + 16 + kTempSuffix.size())
