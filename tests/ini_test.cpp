@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -835,6 +836,33 @@ TEST(IniWrite, WaitsForItsTurnAndGivesUpAfterItsWait)
         EXPECT_NO_THROW(ini.WriteInteger(L"Ranvik", L"Start", 47)) << "the other writer ended holding the lock";
         EXPECT_EQ(ReadStart(path), 47);
     }
+}
+
+// Another program holds the file, and while the write pauses for it,
+// another writer of ours takes the lock: the wait for the turn is what is
+// left of the write's one wait, not a wait of its own, so the write gives up
+// when that one wait is over (on a clock of the test's, the write's own
+// wait).
+TEST(IniWrite, AWaitForTheTurnComesOutOfTheWritesOneWait)
+{
+    TempFolder folder;
+    const std::wstring path = folder / L"Ranvik.ini";
+    const std::string content = "[Ranvik]\r\nStart=12\r\n";
+    ASSERT_TRUE(WriteBytes(path, content));
+    TIniFile ini(path);
+    ASSERT_EQ(ini.WriteWaitMs, TIniFile::DefaultWriteWaitMs);
+    std::optional<OtherWriter> other;
+    {
+        const test_files::HeldOpen holder(path);
+        test_files::TestRetryClock clock;
+        clock.OnFirstPause = [&] { other.emplace(ini.LockName()); };
+        EXPECT_THROW(ini.WriteInteger(L"Ranvik", L"Start", 46), EIniFileException);
+        EXPECT_TRUE(other.has_value()) << "the write never paused for the file";
+        EXPECT_EQ(clock.PassedMs(), TIniFile::DefaultWriteWaitMs)
+            << "the write's waits for the file and for its turn, in " << clock.Pauses() << " pauses";
+    }
+    EXPECT_EQ(ReadBytes(path), content);
+    EXPECT_EQ(test_files::Listing(folder.Path()), "Ranvik.ini");
 }
 
 // Another instance killed while it held the file's lock: the lock counts as

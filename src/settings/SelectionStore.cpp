@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "FileLock.h"
 #include "IniFiles.h"
 #include "SysUtils.h"
 #include "System.h"
@@ -102,9 +103,11 @@ bool SaveChosenTowns(const TownPair& restored, std::int32_t start, std::int32_t 
     if (entries.empty() || (restored.Unreadable && (!IsTown(start) || start == restored.Start)
                             && (!IsTown(end) || end == restored.End)))
         return true;
-    const ULONGLONG began = GetTickCount64();
+    // On the clock the saves' own waits go by.
+    vcl::RetryClock& clock = vcl::CurrentRetryClock();
+    const std::uint64_t began = clock.NowMs();
     const bool saved = SaveEntries(entries, wait.LeftMs);
-    const ULONGLONG took = GetTickCount64() - began;
+    const std::uint64_t took = clock.NowMs() - began;
     wait.LeftMs = took < wait.LeftMs ? wait.LeftMs - static_cast<std::uint32_t>(took) : 0;
     return saved;
 }

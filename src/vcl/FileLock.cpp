@@ -1,6 +1,7 @@
 #include "FileLock.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vcl {
 
@@ -25,10 +26,21 @@ std::wstring Hex16(std::uint64_t bits)
     return hex;
 }
 
-RetryClock& SystemRetryClock()
+namespace {
+
+RetryClock* gClock = nullptr;
+
+} // namespace
+
+RetryClock& CurrentRetryClock()
 {
-    static SystemClock clock;
-    return clock;
+    static SystemClock system;
+    return gClock ? *gClock : system;
+}
+
+RetryClock* SetRetryClock(RetryClock* clock)
+{
+    return std::exchange(gClock, clock);
 }
 
 Retry::Retry(DWORD budgetMs, RetryClock& clock) : clock_(clock), deadline_(clock.NowMs() + budgetMs) {}
@@ -49,7 +61,8 @@ bool Retry::Pause()
     return true;
 }
 
-FileLock::FileLock(const std::wstring& name, DWORD waitMs) : mutex_(CreateMutexW(nullptr, FALSE, name.c_str()))
+FileLock::FileLock(const std::wstring& name, DWORD waitMs, RetryClock& clock)
+    : mutex_(CreateMutexW(nullptr, FALSE, name.c_str()))
 {
     if (!mutex_.Valid()) {
         // No mutex to be had (the name is taken by an object of another
@@ -60,7 +73,7 @@ FileLock::FileLock(const std::wstring& name, DWORD waitMs) : mutex_(CreateMutexW
     }
     // An abandoned mutex was held by a process that was killed; the file
     // is whole all the same.
-    const DWORD result = WaitForSingleObject(mutex_.Get(), waitMs);
+    const DWORD result = clock.WaitMs(mutex_.Get(), waitMs);
     acquired_ = owned_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
 }
 
