@@ -569,43 +569,49 @@ TEST(IniWrite, WritesThroughASymbolicLink)
     EXPECT_EQ(test_files::Listing(folder.Path()), "Ranvik.ini|elsewhere");
 }
 
+// A symbolic link at `link` to `name` in the folder `folder` beside it,
+// which is made, with no such file in it: made as a link to a file that is
+// then removed, as a link that leads nowhere cannot be made otherwise.
+::testing::AssertionResult MakeLinkToAFileNotThere(const std::wstring& link, const std::wstring& folder,
+                                                   const std::wstring& name)
+{
+    const std::wstring beside = link.substr(0, link.rfind(L'\\') + 1);
+    const std::wstring full = beside + folder + L"\\" + name;
+    if (!CreateDirectoryW((beside + folder).c_str(), nullptr) || !WriteBytes(full, ""))
+        return ::testing::AssertionFailure() << "cannot make " << Utf8(full);
+    if (::testing::AssertionResult made = MakeSymbolicLink(link, folder + L"\\" + name); !made)
+        return made;
+    if (!DeleteFileW(full.c_str()) || test_files::Exists(link))
+        return ::testing::AssertionFailure() << "the link still leads to " << Utf8(full);
+    return ::testing::AssertionSuccess();
+}
+
 // A symbolic link to a file that is not there yet (a sync client's folder
-// that has not had the file), made as a link to a file that is then
-// removed: the write makes the file where the link points, and the link
-// stays a link to it. A link into a folder that is not there is not
-// replaced by a plain file: the write fails and the link stays.
+// that has not had the file): the write makes the file where the link
+// points, and the link stays a link to it. A link into a folder that is not
+// there is not replaced by a plain file: the write fails and the link stays.
 TEST(IniWrite, WritesThroughASymbolicLinkWhoseFileIsNotThereYet)
 {
     TempFolder folder;
-    const std::wstring sync = folder / L"sync";
-    ASSERT_TRUE(CreateDirectoryW(sync.c_str(), nullptr));
-    const std::wstring target = sync + L"\\Ranvik.ini";
     const std::wstring link = folder / L"Ranvik.ini";
-    ASSERT_TRUE(WriteBytes(target, ""));
-    ASSERT_TRUE(MakeSymbolicLink(link, L"sync\\Ranvik.ini"));
-    const std::wstring finalPath = FinalPathOf(target);
-    ASSERT_TRUE(DeleteFileW(target.c_str()));
-    ASSERT_FALSE(test_files::Exists(link)) << "the link still leads to a file";
-
+    ASSERT_TRUE(MakeLinkToAFileNotThere(link, L"sync", L"Ranvik.ini"));
     TIniFile(link).WriteInteger(L"Ranvik", L"Start", 46);
-    EXPECT_EQ(ReadBytes(target), "[Ranvik]\r\nStart=46\r\n");
-    EXPECT_EQ(FinalPathOf(link), finalPath) << "the link is gone";
-    EXPECT_EQ(test_files::Listing(sync), "Ranvik.ini") << "a temporary file was left behind";
+    const std::wstring made = folder / L"sync\\Ranvik.ini";
+    EXPECT_EQ(ReadBytes(made), "[Ranvik]\r\nStart=46\r\n");
+    EXPECT_EQ(FinalPathOf(link), FinalPathOf(made)) << "the link is gone";
+    EXPECT_EQ(test_files::Listing(folder / L"sync"), "Ranvik.ini") << "a temporary file was left behind";
     EXPECT_EQ(test_files::Listing(folder.Path()), "Ranvik.ini|sync");
 
     // Into a folder that is not there: nothing to write through to.
     const std::wstring other = folder / L"Other.ini";
-    const std::wstring elsewhere = folder / L"elsewhere";
-    ASSERT_TRUE(CreateDirectoryW(elsewhere.c_str(), nullptr));
-    ASSERT_TRUE(WriteBytes(elsewhere + L"\\Other.ini", ""));
-    ASSERT_TRUE(MakeSymbolicLink(other, L"elsewhere\\Other.ini"));
-    test_files::RemoveAll(elsewhere);
+    ASSERT_TRUE(MakeLinkToAFileNotThere(other, L"elsewhere", L"Other.ini"));
+    test_files::RemoveAll(folder / L"elsewhere");
     TIniFile ini(other);
     ini.WriteWaitMs = 50;
     EXPECT_THROW(ini.WriteInteger(L"Ranvik", L"Start", 46), EIniFileException);
     EXPECT_FALSE(test_files::Exists(other)) << "the link was replaced by a file";
-    ASSERT_TRUE(CreateDirectoryW(elsewhere.c_str(), nullptr));
-    ASSERT_TRUE(WriteBytes(elsewhere + L"\\Other.ini", "[Ranvik]\r\nStart=3\r\n"));
+    ASSERT_TRUE(CreateDirectoryW((folder / L"elsewhere").c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(folder / L"elsewhere\\Other.ini", "[Ranvik]\r\nStart=3\r\n"));
     EXPECT_EQ(ReadStart(other), 3) << "the link no longer leads to its file";
 }
 

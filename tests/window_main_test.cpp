@@ -759,24 +759,48 @@ TEST_F(MainWindow, CtrlCCopiesThePairAndItsDistanceFromEitherListOpenOrClosed)
 
 // The clipboard is the whole system's: while another program has it open,
 // nothing can be put there. The copy fails then, and says so.
+// The clipboard held open by another thread, as another program would hold
+// it, from when this is made until it lets go (or goes).
+class ClipboardHeldByAnotherThread {
+public:
+    ClipboardHeldByAnotherThread()
+        : opened_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), release_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        thread_ = std::thread([this] {
+            HWND owner = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+            const bool open = OpenClipboard(owner) != FALSE;
+            SetEvent(opened_.Get());
+            WaitForSingleObject(release_.Get(), test_gui::kWaitLimitMs);
+            if (open)
+                CloseClipboard();
+            DestroyWindow(owner);
+        });
+        WaitForSingleObject(opened_.Get(), test_gui::kWaitLimitMs);
+    }
+    ~ClipboardHeldByAnotherThread() { LetGo(); }
+    ClipboardHeldByAnotherThread(const ClipboardHeldByAnotherThread&) = delete;
+    ClipboardHeldByAnotherThread& operator=(const ClipboardHeldByAnotherThread&) = delete;
+
+    void LetGo()
+    {
+        if (!thread_.joinable())
+            return;
+        SetEvent(release_.Get());
+        thread_.join();
+    }
+
+private:
+    vcl::HandleGuard opened_;
+    vcl::HandleGuard release_;
+    std::thread thread_;
+};
+
 TEST_F(MainWindow, CtrlCWhileAnotherProgramHoldsTheClipboardOpenReportsIt)
 {
     ASSERT_TRUE(StartProgram());
     constexpr wchar_t kBefore[] = L"(the test's own text)";
     PutOnClipboard(kBefore);
-    vcl::HandleGuard opened(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    vcl::HandleGuard release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    // Another thread holds it open, as another program would.
-    std::thread holder([&] {
-        HWND owner = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        const bool open = OpenClipboard(owner) != FALSE;
-        SetEvent(opened.Get());
-        WaitForSingleObject(release.Get(), test_gui::kWaitLimitMs);
-        if (open)
-            CloseClipboard();
-        DestroyWindow(owner);
-    });
-    WaitForSingleObject(opened.Get(), test_gui::kWaitLimitMs);
+    ClipboardHeldByAnotherThread holder;
     ASSERT_FALSE(OpenClipboard(nullptr)) << "the other thread does not hold the clipboard";
 
     FocusList(Form1->ComboBox1);
@@ -786,8 +810,7 @@ TEST_F(MainWindow, CtrlCWhileAnotherProgramHoldsTheClipboardOpenReportsIt)
     EXPECT_TRUE(PumpUntil([&] { return !platform.Calls.empty() && ModifiersUp(); }))
         << "expected a box and Ctrl let go, actual " << CallKinds();
     EXPECT_TRUE(PumpUntilSettled());
-    SetEvent(release.Get());
-    holder.join();
+    holder.LetGo();
 
     ASSERT_EQ(CallKinds(), "[MessageBox]");
     EXPECT_EQ(platform.Calls[0].Caption, L"Teekaja");
@@ -1446,19 +1469,8 @@ TEST_F(MainWindow, TheCloseWaitsTwoSecondsInAllForAHeldSettingsFile)
 TEST_F(MainWindow, CtrlCWaitsHalfASecondForAHeldClipboard)
 {
     ASSERT_TRUE(StartProgram());
-    const vcl::HandleGuard opened(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    const vcl::HandleGuard release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    std::thread holder([&] {
-        HWND owner = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        const bool open = OpenClipboard(owner) != FALSE;
-        SetEvent(opened.Get());
-        WaitForSingleObject(release.Get(), test_gui::kWaitLimitMs);
-        if (open)
-            CloseClipboard();
-        DestroyWindow(owner);
-    });
-    WaitForSingleObject(opened.Get(), test_gui::kWaitLimitMs);
-    EXPECT_FALSE(OpenClipboard(nullptr)) << "the other thread does not hold the clipboard";
+    ClipboardHeldByAnotherThread holder;
+    ASSERT_FALSE(OpenClipboard(nullptr)) << "the other thread does not hold the clipboard";
     FocusList(Form1->ComboBox1);
     {
         const test_files::TestRetryClock clock;
@@ -1468,8 +1480,7 @@ TEST_F(MainWindow, CtrlCWaitsHalfASecondForAHeldClipboard)
         EXPECT_EQ(clock.PassedMs(), 500u) << "the copy's wait for the clipboard, in " << clock.Pauses() << " pauses";
     }
     EXPECT_TRUE(PumpUntilSettled());
-    SetEvent(release.Get());
-    holder.join();
+    holder.LetGo();
     EXPECT_EQ(CallKinds(), "[MessageBox]");
 }
 
