@@ -220,9 +220,10 @@ NoFile CreateThroughDanglingLink(const std::wstring& path)
     // it would make were there nothing (and remove again at once).
     bool link = false;
     WIN32_FIND_DATAW found;
-    if (const FindGuard find(path.c_str(), found); find.Valid())
-        link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && found.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
-    else if (RunsUnderWine()) {
+    if (const FindGuard find(path.c_str(), found); find.Valid()) {
+        link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+               && found.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+    } else if (RunsUnderWine()) {
         const HandleGuard probe(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
         link = !probe.Valid() && GetLastError() == ERROR_FILE_EXISTS;
@@ -230,8 +231,9 @@ NoFile CreateThroughDanglingLink(const std::wstring& path)
     if (!link)
         return NoFile::Missing;
     // Opened for creation, a link leads to its file, made where it points.
-    const HandleGuard made(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const HandleGuard made(CreateFileW(path.c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     return made.Valid() ? NoFile::CreatedThrough : NoFile::DanglingLink;
 }
 
