@@ -5,16 +5,21 @@
 // main window ("close") or logs off ("session"), and prints on one line what
 // it read and what happened. The box's answer is No; nothing is shown.
 // With "close-killed" or "session-killed" it chooses the pair 3 and 17 and
-// is ended, with exit code 77, while the question is open.
+// is ended, with exit code 77, while the question is open. With
+// "select-none:<lists>" another program leaves lists with no selection
+// before Ctrl+C and the close (see SelectNone).
 #include "program_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "Handles.h"
 #include "SelectionStore.h"
 #include "System.h"
+#include "process_support.h"
 
 namespace {
 
@@ -48,6 +53,112 @@ bool ShowMainForm()
     return shown;
 }
 
+// What an automation script's "select none" does to a list: the list left
+// with no selection, and the change told to the window as the list itself
+// tells it.
+void SelectFromOutside(vcl::TComboBox* list, int index)
+{
+    const HWND combo = list->Handle();
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
+std::wstring ClipboardText()
+{
+    std::wstring text = L"(no text)";
+    if (!OpenClipboard(nullptr))
+        return L"(held)";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
+bool PutOnClipboard(const std::wstring& text)
+{
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory || !OpenClipboard(nullptr))
+        return false;
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    const bool put = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    return put;
+}
+
+// Ctrl+C as the program's loop hears it: the key's message, with Ctrl down
+// in this thread's key state.
+void CtrlC()
+{
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    const BYTE control = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageW(GetFocus() ? GetFocus() : Form1->Handle(), WM_KEYDOWN, 'C', 1);
+    if (!test_gui::PumpUntilSettled())
+        std::fprintf(stderr, "exit_prompt_child: the key's messages never ran out\n");
+    keys[VK_CONTROL] = control;
+    SetKeyboardState(keys);
+}
+
+// Text for the report line: CR and LF spelt out.
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+        out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
+}
+
+// "select-none:<start|end|both|neither>": the pair 3 and 17 saved, the user
+// picks town 20 in the list that is not emptied, another program leaves the
+// named lists with no selection, then Ctrl+C and the close. Reports what the
+// result label showed, what the clipboard held after Ctrl+C and the file
+// after the close.
+int SelectNone(const std::string& which)
+{
+    {
+        const vcl::HandleGuard file(CreateFileW(IniPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        const char saved[] = "[Ranvik]\r\nStart=3\r\nEnd=17\r\n";
+        DWORD wrote = 0;
+        if (!file.Valid() || !WriteFile(file.Get(), saved, sizeof saved - 1, &wrote, nullptr))
+            return 2;
+    }
+    vcl::Application->CreateForm(Form1);
+    vcl::Application->CreateForm(frmAbout);
+    if (!ShowMainForm())
+        return 4;
+    const bool start = which == "start" || which == "both";
+    const bool end = which == "end" || which == "both";
+    if (!start || !end)
+        SelectFromOutside(end ? Form1->ComboBox1 : Form1->ComboBox2, 20);
+    if (start)
+        SelectFromOutside(Form1->ComboBox1, -1);
+    if (end)
+        SelectFromOutside(Form1->ComboBox2, -1);
+    const std::wstring label = Form1->Label4->Caption();
+    if (!PutOnClipboard(L"(an earlier copy)"))
+        return 5;
+    CtrlC();
+    const std::wstring clipboard = ClipboardText();
+    PostMessageW(Form1->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (!test_gui::PumpUntil(Ended))
+        return 6;
+    std::printf("child-report: label=[%s] clipboard=[%s] file=[%s]\n", test_gui::Utf8(label).c_str(),
+                test_gui::Utf8(clipboard).c_str(),
+                Escaped(test_process::ReadFileBytes(IniPath()).value_or("(none)")).c_str());
+    std::fflush(stdout);
+    DeleteFileW(IniPath().c_str());
+    return 0;
+}
+
 } // namespace
 
 int main()
@@ -64,6 +175,8 @@ int main()
     auto app = std::make_unique<vcl::TApplication>();
     vcl::Application->SetTitle(L"Teekaja");
     test_gui::CurrentLoop() = {[] { vcl::Application->HandleMessage(); }, [] { vcl::Application->Idle(); }};
+    if (const std::string selectNone = "select-none:"; std::string(mode).starts_with(selectNone))
+        return SelectNone(std::string(mode).substr(selectNone.size()));
     vcl::Application->CreateForm(Form1);
     vcl::Application->CreateForm(frmAbout);
 

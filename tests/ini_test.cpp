@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -567,6 +569,52 @@ TEST(IniWrite, WritesThroughASymbolicLink)
     EXPECT_EQ(test_files::Listing(folder.Path()), "Ranvik.ini|elsewhere");
 }
 
+// A symbolic link at `link` to `name` in the folder `folder` beside it,
+// which is made, with no such file in it: made as a link to a file that is
+// then removed, as a link that leads nowhere cannot be made otherwise.
+::testing::AssertionResult MakeLinkToAFileNotThere(const std::wstring& link, const std::wstring& folder,
+                                                   const std::wstring& name)
+{
+    const std::wstring beside = link.substr(0, link.rfind(L'\\') + 1);
+    const std::wstring full = beside + folder + L"\\" + name;
+    if (!CreateDirectoryW((beside + folder).c_str(), nullptr) || !WriteBytes(full, ""))
+        return ::testing::AssertionFailure() << "cannot make " << Utf8(full);
+    if (::testing::AssertionResult made = MakeSymbolicLink(link, folder + L"\\" + name); !made)
+        return made;
+    if (!DeleteFileW(full.c_str()) || test_files::Exists(link))
+        return ::testing::AssertionFailure() << "the link still leads to " << Utf8(full);
+    return ::testing::AssertionSuccess();
+}
+
+// A symbolic link to a file that is not there yet (a sync client's folder
+// that has not had the file): the write makes the file where the link
+// points, and the link stays a link to it. A link into a folder that is not
+// there is not replaced by a plain file: the write fails and the link stays.
+TEST(IniWrite, WritesThroughASymbolicLinkWhoseFileIsNotThereYet)
+{
+    TempFolder folder;
+    const std::wstring link = folder / L"Ranvik.ini";
+    ASSERT_TRUE(MakeLinkToAFileNotThere(link, L"sync", L"Ranvik.ini"));
+    TIniFile(link).WriteInteger(L"Ranvik", L"Start", 46);
+    const std::wstring made = folder / L"sync\\Ranvik.ini";
+    EXPECT_EQ(ReadBytes(made), "[Ranvik]\r\nStart=46\r\n");
+    EXPECT_EQ(FinalPathOf(link), FinalPathOf(made)) << "the link is gone";
+    EXPECT_EQ(test_files::Listing(folder / L"sync"), "Ranvik.ini") << "a temporary file was left behind";
+    EXPECT_EQ(test_files::Listing(folder.Path()), "Ranvik.ini|sync");
+
+    // Into a folder that is not there: nothing to write through to.
+    const std::wstring other = folder / L"Other.ini";
+    ASSERT_TRUE(MakeLinkToAFileNotThere(other, L"elsewhere", L"Other.ini"));
+    test_files::RemoveAll(folder / L"elsewhere");
+    TIniFile ini(other);
+    ini.WriteWaitMs = 50;
+    EXPECT_THROW(ini.WriteInteger(L"Ranvik", L"Start", 46), EIniFileException);
+    EXPECT_FALSE(test_files::Exists(other)) << "the link was replaced by a file";
+    ASSERT_TRUE(CreateDirectoryW((folder / L"elsewhere").c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(folder / L"elsewhere\\Other.ini", "[Ranvik]\r\nStart=3\r\n"));
+    EXPECT_EQ(ReadStart(other), 3) << "the link no longer leads to its file";
+}
+
 TEST(IniWrite, NamesThatCannotBeStoredAreRefused)
 {
     TempFolder folder;
@@ -796,6 +844,33 @@ TEST(IniWrite, WaitsForItsTurnAndGivesUpAfterItsWait)
     }
 }
 
+// Another program holds the file, and while the write pauses for it,
+// another writer of ours takes the lock: the wait for the turn is what is
+// left of the write's one wait, not a wait of its own, so the write gives up
+// when that one wait is over (on a clock of the test's, the write's own
+// wait).
+TEST(IniWrite, AWaitForTheTurnComesOutOfTheWritesOneWait)
+{
+    TempFolder folder;
+    const std::wstring path = folder / L"Ranvik.ini";
+    const std::string content = "[Ranvik]\r\nStart=12\r\n";
+    ASSERT_TRUE(WriteBytes(path, content));
+    TIniFile ini(path);
+    ASSERT_EQ(ini.WriteWaitMs, TIniFile::DefaultWriteWaitMs);
+    std::optional<OtherWriter> other;
+    {
+        const test_files::HeldOpen holder(path);
+        test_files::TestRetryClock clock;
+        clock.OnFirstPause = [&] { other.emplace(ini.LockName()); };
+        EXPECT_THROW(ini.WriteInteger(L"Ranvik", L"Start", 46), EIniFileException);
+        EXPECT_TRUE(other.has_value()) << "the write never paused for the file";
+        EXPECT_EQ(clock.PassedMs(), TIniFile::DefaultWriteWaitMs)
+            << "the write's waits for the file and for its turn, in " << clock.Pauses() << " pauses";
+    }
+    EXPECT_EQ(ReadBytes(path), content);
+    EXPECT_EQ(test_files::Listing(folder.Path()), "Ranvik.ini");
+}
+
 // Another instance killed while it held the file's lock: the lock counts as
 // taken by the next write, which is made and then gives the lock back, so
 // that the write after it (another instance's, in a thread of its own here)
@@ -959,6 +1034,18 @@ int SaveForTheHost(const std::wstring& path)
     }
 }
 
+// A read of the file named, for tests of the host's side: prints
+// "Start=<value> unreadable=<0 or 1>" (the default 46 when there is no
+// value).
+int ReadForTheHost(const std::wstring& path)
+{
+    bool unreadable = false;
+    const std::int32_t start = TIniFile(path).ReadIntegers(L"Ranvik", {{L"Start", 46}}, &unreadable).front();
+    std::printf("Start=%d unreadable=%d\n", static_cast<int>(start), unreadable ? 1 : 0);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -967,6 +1054,8 @@ int main(int argc, char** argv)
         return Writer(job);
     if (const wchar_t* path = _wgetenv(L"TEEKAJA_INI_SAVE"))
         return SaveForTheHost(path);
+    if (const wchar_t* path = _wgetenv(L"TEEKAJA_INI_READ"))
+        return ReadForTheHost(path);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

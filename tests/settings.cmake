@@ -27,3 +27,9 @@ add_dependencies(settings_test file_holder)
 teekaja_add_host_test(ini_host_mode ${TEEKAJA_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/ini_host_mode.sh
                       ${PROJECT_SOURCE_DIR}/tools/wine-exec.sh $<TARGET_FILE:ini_test> ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(ini_host_mode PROPERTIES TIMEOUT 120)
+
+# A settings file that is a FIFO under Wine (a host program makes it, and
+# holds it open without writing): read and save end at once and leave it.
+teekaja_add_host_test(ini_host_fifo ${TEEKAJA_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/ini_host_fifo.sh
+                      ${PROJECT_SOURCE_DIR}/tools/wine-exec.sh $<TARGET_FILE:ini_test> ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(ini_host_fifo PROPERTIES TIMEOUT 180)

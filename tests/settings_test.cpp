@@ -275,6 +275,31 @@ TEST_F(SettingsFile, NoSelectionIsSavedAndThenGivesTheDefault)
     EXPECT_EQ(RestoreTowns().Start, 46);
 }
 
+// A list that another program has left with no selection names no town:
+// the close saves no key for it, and the other list's town alone. Nothing
+// at all when neither list has a selection, nor, when the start could not
+// read the file, for a list still showing what the start showed.
+TEST_F(SettingsFile, AListWithNoSelectionSavesNoKey)
+{
+    const std::string saved = "[Ranvik]\r\nStart=3\r\nEnd=17\r\n";
+    struct Case { const char* name; TownPair restored; std::int32_t start, end; std::string after; };
+    const Case cases[] = {
+        {"no start town", {3, 17}, -1, 20, "[Ranvik]\r\nStart=3\r\nEnd=20\r\n"},
+        {"no end town", {3, 17}, 20, -1, "[Ranvik]\r\nStart=20\r\nEnd=17\r\n"},
+        {"neither", {3, 17}, -1, -1, saved},
+        {"no start town, the end as the unreadable start showed it", {46, 49, true}, -1, 49, saved},
+        {"no start town, another end picked after an unreadable start", {46, 49, true}, -1, 5,
+         "[Ranvik]\r\nStart=3\r\nEnd=5\r\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteBytes(Path(), saved));
+        SaveWait wait;
+        EXPECT_TRUE(SaveChosenTowns(c.restored, c.start, c.end, wait)) << c.name;
+        const std::string after = ReadBytes(Path());
+        EXPECT_EQ(after, c.after) << c.name;
+    }
+}
+
 TEST_F(SettingsFile, SaveKeepsEverythingElse)
 {
     const std::string before =

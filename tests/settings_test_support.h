@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "FileLock.h"
 #include "Handles.h"
 #include "process_support.h"
 
@@ -208,6 +211,46 @@ private:
     vcl::HandleGuard letGo_;
     vcl::HandleGuard process_;
     bool holding_ = false;
+};
+
+// Time that passes only by the pauses and waits the program makes on it, in
+// force (vcl::SetRetryClock) while this lives: the program's waits for
+// another program are seen at their real lengths, without being waited. A
+// wait for something that is not there at once takes all its time.
+class TestRetryClock final : public vcl::RetryClock {
+public:
+    TestRetryClock() : previous_(vcl::SetRetryClock(this)) {}
+    ~TestRetryClock() override { vcl::SetRetryClock(previous_); }
+    TestRetryClock(const TestRetryClock&) = delete;
+    TestRetryClock& operator=(const TestRetryClock&) = delete;
+
+    std::uint64_t NowMs() const override { return now_; }
+    void PauseMs(DWORD ms) override
+    {
+        now_ += ms;
+        ++pauses_;
+        if (pauses_ == 1 && OnFirstPause)
+            OnFirstPause();
+    }
+    DWORD WaitMs(HANDLE object, DWORD ms) override
+    {
+        const DWORD result = WaitForSingleObject(object, 0);
+        if (result == WAIT_TIMEOUT)
+            now_ += ms;
+        return result;
+    }
+
+    // How much of its time has passed since it was made.
+    std::uint64_t PassedMs() const { return now_ - kStart; }
+    int Pauses() const { return pauses_; }
+    // Runs in the first pause, as something another program does meanwhile.
+    std::function<void()> OnFirstPause;
+
+private:
+    static constexpr std::uint64_t kStart = 1000000;
+    vcl::RetryClock* previous_;
+    std::uint64_t now_ = kStart;
+    int pauses_ = 0;
 };
 
 // True when nothing else has the file open: it can be opened with no sharing.

@@ -289,6 +289,10 @@ TEST_F(Application, LeaveTrackingEndsWhenThePointerMovesOnToAControlWithoutALeav
     EXPECT_EQ(quiet.wakeUps, 0) << "messages taken:" << quiet.messages;
 }
 
+// A close query of a modal form that fails is reported like any other
+// failure of a handler, and the form stays open, as a form whose close fails
+// does when it is not modal; nothing escapes ShowModal. The next close works,
+// and gives the program back as it was.
 TEST_F(Application, AFailingCloseQueryOfAModalFormGivesTheProgramBack)
 {
     Labels* main = nullptr;
@@ -297,23 +301,33 @@ TEST_F(Application, AFailingCloseQueryOfAModalFormGivesTheProgramBack)
     vcl::Application->CreateForm(dialog);
     ASSERT_TRUE(ShowAndWait(main));
     vcl::TForm* const active = vcl::Screen->ActiveForm();
-    bool fail = true;
+    int queries = 0;
+    bool openAfterTheFailure = false;
     dialog->OnCloseQuery = [&](vcl::TObject*, bool&) {
-        if (fail)
-            throw vcl::Exception(L"close query failed");
+        if (++queries > 1) {
+            openAfterTheFailure = dialog->IsModal() && dialog->Visible();
+            return;
+        }
+        // The next close request, for once the failure is over.
+        PostMessageW(dialog->Handle(), WM_CLOSE, 0, 0);
+        throw vcl::Exception(L"close query failed");
     };
 
-    // The close request is dispatched by the modal loop, as a user's is.
+    // The close requests are dispatched by the modal loop, as a user's are.
     dialog->HandleNeeded();
     PostMessageW(dialog->Handle(), WM_CLOSE, 0, 0);
-    EXPECT_THROW(dialog->ShowModal(), vcl::Exception);
+    vcl::TModalResult result = vcl::mrNone;
+    EXPECT_NO_THROW(result = dialog->ShowModal());
+    EXPECT_EQ(result, vcl::mrCancel);
+    EXPECT_EQ(queries, 2);
+    EXPECT_TRUE(openAfterTheFailure) << "the failed close query closed the dialog";
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::wstring>{L"close query failed"});
     EXPECT_TRUE(IsWindowEnabled(main->Handle())) << "the main window takes no input";
     EXPECT_FALSE(dialog->IsModal());
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(vcl::Screen->ActiveForm(), active);
 
     // Still a dialog like any other: shown and closed again.
-    fail = false;
     PostMessageW(dialog->Handle(), WM_CLOSE, 0, 0);
     EXPECT_EQ(dialog->ShowModal(), vcl::mrCancel);
     EXPECT_TRUE(IsWindowEnabled(main->Handle()));

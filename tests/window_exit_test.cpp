@@ -15,8 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "Distances.h"
 #include "SelectionStore.h"
 #include "System.h"
+#include "Towns.h"
 #include "process_support.h"
 
 namespace {
@@ -516,6 +518,53 @@ TEST(ExitPromptKilled, AQuestionNeverAnsweredLosesNoPair)
                                                       << run.Output;
         EXPECT_FALSE(run.LeftSomethingRunning) << what;
         EXPECT_EQ(SavedPair(), kPairSaved) << what;
+    }
+    DeleteFileW(IniPath().c_str());
+}
+
+// The text between the brackets after "<key>=[" in the report (up to "] ",
+// or the last "]" of the line).
+std::string ReportText(const std::string& report, const std::string& key)
+{
+    const std::size_t from = report.find(" " + key + "=[");
+    std::size_t to = from == std::string::npos ? from : report.find("] ", from);
+    if (from != std::string::npos && to == std::string::npos)
+        to = report.rfind(']');
+    if (to == std::string::npos)
+        return "(not reported)";
+    return report.substr(from + key.size() + 3, to - from - key.size() - 3);
+}
+
+// Another program (an automation script's "select none") leaves a list with
+// no selection and tells the window it changed: there is no pair then. The
+// label shows "? km", not a distance read from outside the table; Ctrl+C
+// copies nothing, and does not crash; the close saves no key for that list,
+// whose saved town stays. The program runs as a child, as a crash is what
+// it guards against; with both lists still chosen, the same steps copy and
+// save the pair.
+TEST(NoSelection, AListLeftWithNoSelectionIsNoPair)
+{
+    const std::wstring earlier = L"(an earlier copy)";
+    const std::wstring chosen = std::wstring(TownName(kStart)) + unit1::PairSeparator + TownName(20) + L" "
+                                + DistanceText(kStart, 20);
+    struct Case { const wchar_t* lists; std::wstring label, clipboard; std::string file; };
+    const Case cases[] = {
+        {L"start", L"? km", earlier, "[Ranvik]\\r\\nStart=3\\r\\nEnd=20\\r\\n"},
+        {L"end", L"? km", earlier, "[Ranvik]\\r\\nStart=20\\r\\nEnd=17\\r\\n"},
+        {L"both", L"? km", earlier, "[Ranvik]\\r\\nStart=3\\r\\nEnd=17\\r\\n"},
+        {L"neither", DistanceText(kStart, 20), chosen, "[Ranvik]\\r\\nStart=3\\r\\nEnd=20\\r\\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = "no selection in " + Utf8(c.lists);
+        const ChildRun run = RunChild(L"", (L"select-none:" + std::wstring(c.lists)).c_str());
+        ASSERT_EQ(run.Error, "") << what << "\n" << run.Output;
+        EXPECT_EQ(run.ExitCode, 0u) << what << ": the child failed (exit code 0x" << std::hex << run.ExitCode
+                                    << std::dec << "):\n" << run.Output;
+        ASSERT_NE(run.Report, "") << what << ": the child reported nothing; its output:\n" << run.Output;
+        EXPECT_EQ(ReportText(run.Report, "label"), Utf8(c.label)) << what;
+        EXPECT_EQ(ReportText(run.Report, "clipboard"), Utf8(c.clipboard)) << what;
+        EXPECT_EQ(ReportText(run.Report, "file"), c.file) << what;
+        EXPECT_FALSE(run.LeftSomethingRunning) << what;
     }
     DeleteFileW(IniPath().c_str());
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "Distances.h"
+#include "Handles.h"
+#include "IniFiles.h"
 #include "SelectionStore.h"
 #include "Towns.h"
 #include "message_sequence.h"
@@ -1034,24 +1036,48 @@ TEST_F(MainWindow, CtrlCCopiesThePairAndItsDistanceFromEitherListOpenOrClosed)
 
 // The clipboard is the whole system's: while another program has it open,
 // nothing can be put there. The copy fails then, and says so.
+// The clipboard held open by another thread, as another program would hold
+// it, from when this is made until it lets go (or goes).
+class ClipboardHeldByAnotherThread {
+public:
+    ClipboardHeldByAnotherThread()
+        : opened_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), release_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        thread_ = std::thread([this] {
+            HWND owner = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+            const bool open = OpenClipboard(owner) != FALSE;
+            SetEvent(opened_.Get());
+            WaitForSingleObject(release_.Get(), test_gui::kWaitLimitMs);
+            if (open)
+                CloseClipboard();
+            DestroyWindow(owner);
+        });
+        WaitForSingleObject(opened_.Get(), test_gui::kWaitLimitMs);
+    }
+    ~ClipboardHeldByAnotherThread() { LetGo(); }
+    ClipboardHeldByAnotherThread(const ClipboardHeldByAnotherThread&) = delete;
+    ClipboardHeldByAnotherThread& operator=(const ClipboardHeldByAnotherThread&) = delete;
+
+    void LetGo()
+    {
+        if (!thread_.joinable())
+            return;
+        SetEvent(release_.Get());
+        thread_.join();
+    }
+
+private:
+    vcl::HandleGuard opened_;
+    vcl::HandleGuard release_;
+    std::thread thread_;
+};
+
 TEST_F(MainWindow, CtrlCWhileAnotherProgramHoldsTheClipboardOpenReportsIt)
 {
     ASSERT_TRUE(StartProgram());
     constexpr wchar_t kBefore[] = L"(the test's own text)";
     PutOnClipboard(kBefore);
-    vcl::HandleGuard opened(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    vcl::HandleGuard release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    // Another thread holds it open, as another program would.
-    std::thread holder([&] {
-        HWND owner = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        const bool open = OpenClipboard(owner) != FALSE;
-        SetEvent(opened.Get());
-        WaitForSingleObject(release.Get(), test_gui::kWaitLimitMs);
-        if (open)
-            CloseClipboard();
-        DestroyWindow(owner);
-    });
-    WaitForSingleObject(opened.Get(), test_gui::kWaitLimitMs);
+    ClipboardHeldByAnotherThread holder;
     ASSERT_FALSE(OpenClipboard(nullptr)) << "the other thread does not hold the clipboard";
 
     FocusList(Form1->ComboBox1);
@@ -1061,8 +1087,7 @@ TEST_F(MainWindow, CtrlCWhileAnotherProgramHoldsTheClipboardOpenReportsIt)
     EXPECT_TRUE(PumpUntil([&] { return !platform.Calls.empty() && ModifiersUp(); }))
         << "expected a box and Ctrl let go, actual " << CallKinds();
     EXPECT_TRUE(PumpUntilSettled());
-    SetEvent(release.Get());
-    holder.join();
+    holder.LetGo();
 
     ASSERT_EQ(CallKinds(), "[MessageBox]");
     EXPECT_EQ(platform.Calls[0].Caption, L"Teekaja");
@@ -1646,6 +1671,96 @@ TEST_F(MainWindow, ClosingSavesThePairThatTheNextStartRestores)
     EXPECT_EQ(ShownDistance(), L"? km");
     ASSERT_TRUE(ShowMainForm());
     EXPECT_EQ(ShownDistance(), DistanceText(47, 47));
+}
+
+// ------------------------------------------------------- the waits' lengths
+// How long the program waits for another program, at the lengths it
+// promises (a second at the start, two in all at the close, half a second
+// for the clipboard), seen on a clock of the test's: the program's own
+// lengths, none set by the test, and none of them waited for real.
+
+// Another program holds the settings file all through the start: the start
+// waits a second for it, then shows the defaults.
+TEST_F(MainWindow, TheStartWaitsOneSecondForAHeldSettingsFile)
+{
+    ASSERT_TRUE(WriteBytes(SettingsPath(), "[Ranvik]\r\nStart=3\r\nEnd=17\r\n"));
+    {
+        const test_files::HeldOpen other(SettingsPath());
+        const test_files::TestRetryClock clock;
+        CreateForms();
+        EXPECT_EQ(clock.PassedMs(), 1000u) << "the start's wait for the file, in " << clock.Pauses() << " pauses";
+    }
+    EXPECT_EQ(SelectedTown(Form1->ComboBox1), L"Tallinn");
+    EXPECT_EQ(SelectedTown(Form1->ComboBox2), L"Tartu");
+}
+
+// Another program holds the settings file all through the close: both saves
+// of the close wait two seconds in all for it, then give up. Also when
+// another instance of ours takes the file's lock while the first save waits
+// for the file: the wait for the turn comes out of the same two seconds.
+TEST_F(MainWindow, TheCloseWaitsTwoSecondsInAllForAHeldSettingsFile)
+{
+    const std::string saved = "[Ranvik]\r\nStart=3\r\nEnd=17\r\n";
+    for (const bool lockToo : {false, true}) {
+        SCOPED_TRACE(lockToo ? "the file held, then its lock" : "the file held");
+        ASSERT_TRUE(WriteBytes(SettingsPath(), saved));
+        if (lockToo)
+            RestartProgram();
+        else
+            CreateForms();
+        ASSERT_TRUE(ShowMainForm());
+        Form1->ComboBox1->SetItemIndex(5);
+
+        const std::wstring lockName = vcl::TIniFile(SettingsPath()).LockName();
+        const vcl::HandleGuard lockHeld(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        const vcl::HandleGuard letGo(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        std::thread otherInstance;
+        {
+            const test_files::HeldOpen other(SettingsPath());
+            test_files::TestRetryClock clock;
+            if (lockToo)
+                clock.OnFirstPause = [&] {
+                    otherInstance = std::thread([&] {
+                        const vcl::HandleGuard lock(CreateMutexW(nullptr, FALSE, lockName.c_str()));
+                        WaitForSingleObject(lock.Get(), INFINITE);
+                        SetEvent(lockHeld.Get());
+                        WaitForSingleObject(letGo.Get(), test_gui::kWaitLimitMs);
+                        ReleaseMutex(lock.Get());
+                    });
+                    WaitForSingleObject(lockHeld.Get(), test_gui::kWaitLimitMs);
+                };
+            platform.MessageBoxAnswer = IDNO; // to the question about the home page
+            PostMessageW(Form1->Handle(), WM_CLOSE, 0, 0);
+            EXPECT_TRUE(PumpUntil([] { return vcl::Application->Terminated(); }));
+            EXPECT_EQ(clock.PassedMs(), 2000u) << "the close's waits for the file, in " << clock.Pauses() << " pauses";
+            EXPECT_EQ(WaitForSingleObject(lockHeld.Get(), 0), lockToo ? WAIT_OBJECT_0 : WAIT_TIMEOUT)
+                << "the other instance's lock";
+        }
+        SetEvent(letGo.Get());
+        if (otherInstance.joinable())
+            otherInstance.join();
+        EXPECT_EQ(ReadBytes(SettingsPath()), saved);
+    }
+}
+
+// Another program holds the clipboard open all through Ctrl+C: the copy
+// waits half a second for it, then reports it.
+TEST_F(MainWindow, CtrlCWaitsHalfASecondForAHeldClipboard)
+{
+    ASSERT_TRUE(StartProgram());
+    ClipboardHeldByAnotherThread holder;
+    ASSERT_FALSE(OpenClipboard(nullptr)) << "the other thread does not hold the clipboard";
+    FocusList(Form1->ComboBox1);
+    {
+        const test_files::TestRetryClock clock;
+        Chord({VK_CONTROL, 'C'});
+        EXPECT_TRUE(PumpUntil([&] { return !platform.Calls.empty() && ModifiersUp(); }))
+            << "expected a box and Ctrl let go, actual " << CallKinds();
+        EXPECT_EQ(clock.PassedMs(), 500u) << "the copy's wait for the clipboard, in " << clock.Pauses() << " pauses";
+    }
+    EXPECT_TRUE(PumpUntilSettled());
+    holder.LetGo();
+    EXPECT_EQ(CallKinds(), "[MessageBox]");
 }
 
 // ------------------------------------------------------- town names

@@ -41,7 +41,7 @@ constexpr TControlDecl kControls[] = {
     {.Kind = TControlKind::Label, .Name = L"Label3", .Parent = L"GroupBox2", .Bounds = {16, 32, 91, 16},
      .Caption = L"Vahekaugus:", .Font = &kCaptionFont},
     {.Kind = TControlKind::Label, .Name = L"Label4", .Parent = L"GroupBox2", .Bounds = {120, 27, 45, 24},
-     .Caption = L"? km", .Font = &kResultFont},
+     .Caption = unit1::NoDistance, .Font = &kResultFont},
 };
 
 constexpr TMenuItemDecl kMenu[] = {
@@ -119,9 +119,11 @@ void TForm1::FormClose(TObject*, TCloseAction&)
 
 void TForm1::ComboBox1Change(TObject*)
 {
+    // A list another program has left with no selection (CB_SETCURSEL -1)
+    // names no town: there is no pair, and no distance to show.
     const std::int32_t start = ComboBox1->ItemIndex();
     const std::int32_t end = ComboBox2->ItemIndex();
-    Label4->SetCaption(DistanceText(start, end));
+    Label4->SetCaption(IsTown(start) && IsTown(end) ? DistanceText(start, end) : unit1::NoDistance);
 }
 
 void TForm1::ComboBox1KeyPress(TObject* Sender, wchar_t& Key)
@@ -171,6 +173,10 @@ void TForm1::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
     Key = 0;
     const std::int32_t start = ComboBox1->ItemIndex();
     const std::int32_t end = ComboBox2->ItemIndex();
+    // With a list left with no selection there is no answer to copy, and
+    // the clipboard keeps what it had.
+    if (!IsTown(start) || !IsTown(end))
+        return;
     SetClipboardText(Handle(), std::wstring(TownName(start)) + unit1::PairSeparator + TownName(end) + L" " +
                                    DistanceText(start, end), unit1::CopyFailures);
 }

@@ -45,6 +45,9 @@ extern TForm1* Form1;
 
 // The texts of the window, for whoever needs to check or show them.
 namespace unit1 {
+// What the result label shows while there is no pair: before the first
+// lookup, and while a list has no selection.
+inline constexpr wchar_t NoDistance[] = L"? km";
 inline constexpr wchar_t InfoText[] = L"Andmed:\rMaanteeameti koduleht seisuga 25.01.2006";
 inline constexpr wchar_t InfoCaption[] = L"Info";
 inline constexpr wchar_t ExitQuestion[] = L"Kas soovid k\u00fclastada programmi kodulehte?";

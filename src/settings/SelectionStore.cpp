@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "FileLock.h"
 #include "IniFiles.h"
 #include "SysUtils.h"
 #include "System.h"
@@ -41,16 +42,25 @@ bool IniSetIntegerValue(const std::wstring& section, const std::wstring& key, st
     }
 }
 
-bool SaveTowns(std::int32_t start, std::int32_t end, std::uint32_t waitMs)
+namespace {
+
+bool SaveEntries(const std::vector<vcl::TIniFile::IntegerEntry>& entries, std::uint32_t waitMs)
 {
     vcl::TIniFile ini(SettingsPath());
     ini.WriteWaitMs = waitMs;
     try {
-        ini.WriteIntegers(SettingsSection, {{StartKey, start}, {EndKey, end}});
+        ini.WriteIntegers(SettingsSection, entries);
         return true;
     } catch (const vcl::EIniFileException&) {
         return false;
     }
+}
+
+}  // namespace
+
+bool SaveTowns(std::int32_t start, std::int32_t end, std::uint32_t waitMs)
+{
+    return SaveEntries({{StartKey, start}, {EndKey, end}}, waitMs);
 }
 
 namespace {
@@ -58,9 +68,7 @@ namespace {
 std::int32_t TownOrDefault(std::int32_t value, std::int32_t def)
 {
     // The bound is the fixed size of the town list, not what a list holds.
-    if (value > TownCount - 1 || value < 0)
-        return def;
-    return value;
+    return IsTown(value) ? value : def;
 }
 
 }  // namespace
@@ -78,15 +86,25 @@ TownPair RestoreTowns(std::uint32_t waitMs)
 
 bool SaveChosenTowns(const TownPair& restored, std::int32_t start, std::int32_t end, SaveWait& wait)
 {
+    // A list that another program has left with no selection names no town:
+    // its key keeps what the file holds.
+    std::vector<vcl::TIniFile::IntegerEntry> entries;
+    if (IsTown(start))
+        entries.push_back({StartKey, start});
+    if (IsTown(end))
+        entries.push_back({EndKey, end});
+    if (entries.empty())
+        return true;
     // The defaults shown in place of a pair the file holds but could not
     // give are no choice of the user's: unchanged, they are not saved over it.
-    if (restored.Unreadable && start == restored.Start && end == restored.End)
+    if (restored.Unreadable && (!IsTown(start) || start == restored.Start) && (!IsTown(end) || end == restored.End))
         return true;
     // A missing file is a first start: the defaults shown are the pair, and
-    // the close saves them.
-    const ULONGLONG began = GetTickCount64();
-    const bool saved = SaveTowns(start, end, wait.LeftMs);
-    const ULONGLONG took = GetTickCount64() - began;
+    // the close saves them. The saves' own waits go by this clock.
+    vcl::RetryClock& clock = vcl::CurrentRetryClock();
+    const std::uint64_t began = clock.NowMs();
+    const bool saved = SaveEntries(entries, wait.LeftMs);
+    const std::uint64_t took = clock.NowMs() - began;
     wait.LeftMs = took < wait.LeftMs ? wait.LeftMs - static_cast<std::uint32_t>(took) : 0;
     return saved;
 }

@@ -80,5 +80,8 @@ TownPair RestoreTowns(std::uint32_t waitMs = RestoreWaitMs);
 // pair saved before. Only a pair that differs from the one shown at the
 // start is then saved: a user who picks other towns and then the same ones
 // again ends where the start left them, and the pair saved before stays.
+// A list with no selection (an index that names no town, as another
+// program can leave a list) has no town to save: its key is left as the
+// file holds it, and the other list's town is saved alone.
 // True when the pair was saved or there was nothing to save.
 bool SaveChosenTowns(const TownPair& restored, std::int32_t start, std::int32_t end, SaveWait& wait);

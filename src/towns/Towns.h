@@ -10,6 +10,13 @@
 
 constexpr std::int32_t TownCount = 59;
 
+// Whether `index` names a town of the list; a drop-down list with no
+// selection gives -1, which names none.
+constexpr bool IsTown(std::int32_t index)
+{
+    return index >= 0 && index < TownCount;
+}
+
 // The name of the town at `index` (0..TownCount-1), exactly as shown to the
 // user. The list is stored in its display order and is never sorted: a sort by
 // character code would put "Märjamaa" before "Mõisaküla".

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "FileLock.h"
 #include "Handles.h"
 #include "SysUtils.h"
 
@@ -16,12 +17,13 @@ public:
     // Tries until the clipboard is had or `patienceMs` have passed.
     OpenedClipboard(HWND owner, DWORD patienceMs) : open_(OpenClipboard(owner) != FALSE)
     {
-        const ULONGLONG start = GetTickCount64();
+        RetryClock& clock = CurrentRetryClock();
+        const std::uint64_t start = clock.NowMs();
         while (!open_) {
-            const ULONGLONG waited = GetTickCount64() - start;
+            const std::uint64_t waited = clock.NowMs() - start;
             if (waited >= patienceMs)
                 break;
-            Sleep(static_cast<DWORD>(std::min<ULONGLONG>(kClipboardRetryMs, patienceMs - waited)));
+            clock.PauseMs(static_cast<DWORD>(std::min<std::uint64_t>(kClipboardRetryMs, patienceMs - waited)));
             open_ = OpenClipboard(owner) != FALSE;
         }
     }

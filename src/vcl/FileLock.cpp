@@ -1,6 +1,7 @@
 #include "FileLock.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "FileNames.h"
 
@@ -24,10 +25,21 @@ std::wstring Hex16(std::uint64_t bits)
     return hex;
 }
 
-RetryClock& SystemRetryClock()
+namespace {
+
+RetryClock* gClock = nullptr;
+
+} // namespace
+
+RetryClock& CurrentRetryClock()
 {
-    static SystemClock clock;
-    return clock;
+    static SystemClock system;
+    return gClock ? *gClock : system;
+}
+
+RetryClock* SetRetryClock(RetryClock* clock)
+{
+    return std::exchange(gClock, clock);
 }
 
 Retry::Retry(DWORD budgetMs, RetryClock& clock) : clock_(clock), deadline_(clock.NowMs() + budgetMs) {}
@@ -48,7 +60,8 @@ bool Retry::Pause()
     return true;
 }
 
-FileLock::FileLock(const std::wstring& name, DWORD waitMs) : mutex_(CreateMutexW(nullptr, FALSE, name.c_str()))
+FileLock::FileLock(const std::wstring& name, DWORD waitMs, RetryClock& clock)
+    : mutex_(CreateMutexW(nullptr, FALSE, name.c_str()))
 {
     if (!mutex_.Valid()) {
         // No mutex to be had (the name is taken by an object of another
@@ -59,7 +72,7 @@ FileLock::FileLock(const std::wstring& name, DWORD waitMs) : mutex_(CreateMutexW
     }
     // An abandoned mutex was held by a process that was killed; the file
     // is whole all the same.
-    const DWORD result = WaitForSingleObject(mutex_.Get(), waitMs);
+    const DWORD result = clock.WaitMs(mutex_.Get(), waitMs);
     acquired_ = owned_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
 }
 

@@ -23,6 +23,10 @@ constexpr int kTempNameAttempts = 8;
 // The most bytes one WriteFile call is given.
 constexpr std::size_t kWriteChunk = 1 << 20;
 constexpr std::wstring_view kTempSuffix = L".tmp";
+// A file whose content is not on the disk, and comes only when it is read:
+// offline, or to be fetched (FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS, which
+// this compiler's headers do not name).
+constexpr DWORD kContentElsewhere = FILE_ATTRIBUTE_OFFLINE | 0x00400000;
 
 std::string AccessListOf(HANDLE file)
 {
@@ -83,23 +87,34 @@ std::string UnixFileName(const std::wstring& path)
     return result;
 }
 
-// Gives `temp` the host permission bits of `original`. False when that
-// could not be done: the new file must then not take the old one's place.
-bool CarryHostMode(const std::wstring& original, const std::wstring& temp)
+// Runs a host program, found by the host's PATH, and waits for it: true
+// when it ran and exited 0.
+bool RunHostProgram(std::vector<std::string> args)
 {
     const auto spawn = reinterpret_cast<UnixSpawnFn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "__wine_unix_spawnvp")));
+    if (!spawn)
+        return false;
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return spawn(argv.data(), 1) == 0;
+}
+
+// Gives `temp` the host permission bits of `original`. GNU's chmod copies
+// them (--reference); the chmod of busybox, the BSDs and macOS cannot, and
+// there `temp` gets 600, read and write for the owner alone: never more
+// than the old file gave, as a file we can read and replace (not
+// read-only) gives its owner that much at least. False when neither could
+// be done: the new file must then not take the old one's place.
+bool CarryHostMode(const std::wstring& original, const std::wstring& temp)
+{
     const std::string from = UnixFileName(original);
     const std::string to = UnixFileName(temp);
-    if (!spawn || from.empty() || to.empty())
+    if (from.empty() || to.empty())
         return false;
-    std::string program = "/bin/chmod";
-    std::string reference = "--reference=" + from;
-    std::string endOfOptions = "--";
-    std::string target = to;
-    char* const argv[] = {program.data(), reference.data(), endOfOptions.data(), target.data(), nullptr};
-    // Waited for: its exit code, 0 when the bits are set.
-    return spawn(argv, 1) == 0;
+    return RunHostProgram({"chmod", "--reference=" + from, "--", to}) || RunHostProgram({"chmod", "600", "--", to});
 }
 
 } // namespace
@@ -125,6 +140,14 @@ Load ReadFileBytes(const std::wstring& path, std::uint64_t maxSize, std::string&
             return Load::Missing;
         return HeldByAnother(error) ? Load::Held : Load::Unreadable;
     }
+    // Only a file whose content is on the disk is read: a read of anything
+    // else can wait for as long as another program likes, beyond every wait
+    // of ours (a named pipe or FIFO whose writer writes nothing; a cloud
+    // file still to be fetched, a file moved to offline storage).
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.Get(), &info)
+        || (info.dwFileAttributes & kContentElsewhere) != 0)
+        return Load::Unreadable;
     constexpr std::size_t chunk = 64 * 1024;
     std::string data;
     for (;;) {
@@ -140,9 +163,6 @@ Load ReadFileBytes(const std::wstring& path, std::uint64_t maxSize, std::string&
             return Load::Unreadable;
     }
     if (kept) {
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(file.Get(), &info))
-            return Load::Unreadable;
         kept->fromFile = true;
         kept->attributes = info.dwFileAttributes;
         kept->security = AccessListOf(file.Get());
@@ -184,6 +204,30 @@ std::wstring FinalPath(const std::wstring& path)
         return path;
     final.resize(n);
     return final;
+}
+
+NoFile CreateThroughDanglingLink(const std::wstring& path)
+{
+    // Windows lists the link itself; Wine lists nothing for a link whose
+    // file is missing, but refuses to make a new file of its name, which
+    // it would make were there nothing (and remove again at once).
+    bool link = false;
+    WIN32_FIND_DATAW found;
+    if (const FindGuard find(path.c_str(), found); find.Valid()) {
+        link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+               && found.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+    } else if (RunsUnderWine()) {
+        const HandleGuard probe(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        link = !probe.Valid() && GetLastError() == ERROR_FILE_EXISTS;
+    }
+    if (!link)
+        return NoFile::Missing;
+    // Opened for creation, a link leads to its file, made where it points.
+    const HandleGuard made(CreateFileW(path.c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    return made.Valid() ? NoFile::CreatedThrough : NoFile::DanglingLink;
 }
 
 bool IsOwnTempName(std::wstring_view found, std::wstring_view name)

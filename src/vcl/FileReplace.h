@@ -8,7 +8,8 @@
 //   - The new file takes over the old one's hidden, system and not-indexed
 //     attributes and who may read and change it: on Windows its access list;
 //     under Wine, which turns an access list into wider host permissions,
-//     the host's permission bits, unchanged.
+//     the host's permission bits, unchanged (on a host whose chmod cannot
+//     copy them, read and write for the owner alone, never more than before).
 //   - Paths are used in their extended-length form ("\\?\"), so that a file
 //     in a folder near or past MAX_PATH is read and replaced alike.
 #pragma once
@@ -69,6 +70,20 @@ std::wstring ExtendedPath(const std::wstring& path);
 // target, which a replacement replaces, leaving the link as it is. The path
 // itself when it names no file (yet), or no final path can be had.
 std::wstring FinalPath(const std::wstring& path);
+
+// What a name that names no file is.
+enum class NoFile {
+    Missing,        // nothing there
+    CreatedThrough, // a symbolic link whose file was not there: now it is,
+                    // empty, made through the link in the folder it points to
+    DanglingLink,   // a symbolic link into a folder that is not there
+};
+
+// For a `path` that names no file (FinalPath gave it back): whether it is a
+// symbolic link whose file is not there yet (a sync client's, say), and if
+// so, the file made, empty, through the link, so that the link leads to a
+// file that a replacement can replace, the link staying as it is.
+NoFile CreateThroughDanglingLink(const std::wstring& path);
 
 // "<name>.<16 lower-case hex digits>.tmp": a temporary file of a
 // replacement of the file called `name` (no folder).

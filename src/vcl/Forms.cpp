@@ -613,11 +613,21 @@ TModalResult TForm::ShowModal()
     while (Application && !Application->Terminated()) {
         Application->HandleMessage();
         if (ModalResult != mrNone) {
-            TCloseAction action = TCloseAction::caHide;
-            if (CloseQuery())
-                DoClose(action);
-            else
+            // The loop calls these handlers itself, outside any window
+            // procedure: one that fails is reported like a failure anywhere
+            // else, and the form stays open, as a form whose close fails
+            // does when it is not modal.
+            TCloseAction action = TCloseAction::caNone;
+            try {
+                if (CloseQuery()) {
+                    action = TCloseAction::caHide;
+                    DoClose(action);
+                }
+            } catch (...) {
                 action = TCloseAction::caNone;
+                if (Application)
+                    Application->HandleException(std::current_exception());
+            }
             if (action != TCloseAction::caNone)
                 break;
             ModalResult = mrNone;

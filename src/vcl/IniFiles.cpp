@@ -25,7 +25,7 @@ struct Pending {
 // One try at writing the entries: its turn, the file read, changed and
 // replaced, or only the replacement tried again. The turn is waited for at
 // most `lockWaitMs`.
-Outcome WriteOnce(const std::wstring& path, const std::wstring& lockName, DWORD lockWaitMs,
+Outcome WriteOnce(std::wstring& path, const std::wstring& lockName, DWORD lockWaitMs,
                   const std::wstring& section, const std::vector<TIniFile::IntegerEntry>& entries,
                   std::optional<Pending>& pending)
 {
@@ -37,7 +37,20 @@ Outcome WriteOnce(const std::wstring& path, const std::wstring& lockName, DWORD 
 
     std::string bytes;
     Kept kept;
-    switch (ReadFileBytes(path, TIniFile::MaxFileSize, bytes, &kept)) {
+    Load load = ReadFileBytes(path, TIniFile::MaxFileSize, bytes, &kept);
+    if (load == Load::Missing && !pending) {
+        // A symbolic link stays a link: one whose file is not there yet is
+        // written through, and one into a missing folder is not replaced.
+        switch (CreateThroughDanglingLink(path)) {
+        case NoFile::Missing: break;
+        case NoFile::DanglingLink: return Outcome::Failed;
+        case NoFile::CreatedThrough:
+            path = FinalPath(path);
+            load = ReadFileBytes(path, TIniFile::MaxFileSize, bytes, &kept);
+            break;
+        }
+    }
+    switch (load) {
     case Load::Read:
     case Load::Missing: break;
     case Load::Held: return Outcome::Held;
@@ -121,7 +134,7 @@ void TIniFile::WriteIntegers(const std::wstring& section, const std::vector<Inte
     if (entries.empty())
         return;
     // Through a symbolic link, the file it points to is replaced.
-    const std::wstring target = FinalPath(ExtendedPath(fileName_));
+    std::wstring target = FinalPath(ExtendedPath(fileName_));
     const std::wstring lockName = LockNameFor(target);
     // Gone, with its file, however the write ends.
     std::optional<Pending> pending;

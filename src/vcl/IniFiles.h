@@ -118,7 +118,8 @@ public:
     //     not-indexed attributes and who may read and change it (its access
     //     list; under Wine, its host permission bits). A symbolic link is
     //     followed: the file it points to is replaced, its temporary file
-    //     beside it, and the link stays. A hard link comes apart: its other
+    //     beside it, and the link stays; one to a file not there yet gets
+    //     that file, and one into a missing folder is not written. A hard link comes apart: its other
     //     names keep the old file.
     //   - A file that exists but cannot be read is never overwritten, nor
     //     is a read-only one (the user's way of keeping it as it is).
