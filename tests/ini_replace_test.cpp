@@ -14,6 +14,7 @@
 
 #include "FileReplace.h"
 #include "IniFiles.h"
+#include "ini_one_key.h"
 #include "settings_test_support.h"
 
 namespace vcl {
@@ -32,6 +33,7 @@ using test_files::ReadBytes;
 using test_files::TempFolder;
 using test_files::WriteBytes;
 using test_gui::Utf8;
+using test_ini::ReadInteger;
 
 std::wstring CurrentFolder()
 {
@@ -107,7 +109,7 @@ TEST(LongFolder, ReadAndSaved)
     ASSERT_TRUE(WriteBytes(L"\\\\?\\" + path, "[Ranvik]\r\nStart=3\r\nEnd=17\r\n"));
 
     vcl::TIniFile ini(path);
-    EXPECT_EQ(ini.ReadInteger(L"Ranvik", L"End", -1), 17);
+    EXPECT_EQ(ReadInteger(ini, L"Ranvik", L"End", -1), 17);
     ini.WriteIntegers(L"Ranvik", {{L"Start", 5}, {L"End", 6}});
     EXPECT_EQ(ReadBytes(L"\\\\?\\" + path), "[Ranvik]\r\nStart=5\r\nEnd=6\r\n");
     EXPECT_EQ(Listing(L"\\\\?\\" + folder), "Ranvik.ini") << "a temporary file was left";

@@ -21,6 +21,7 @@
 
 #include "Handles.h"
 #include "IniFiles.h"
+#include "ini_one_key.h"
 #include "ini_text_cases.h"
 #include "settings_test_support.h"
 
@@ -31,6 +32,8 @@ using test_files::TempFolder;
 using test_files::ReadBytes;
 using test_files::WriteBytes;
 using test_gui::Utf8;
+using test_ini::ReadInteger;
+using test_ini::WriteInteger;
 using vcl::EIniFileException;
 using vcl::TIniFile;
 
@@ -40,7 +43,7 @@ using ini_cases::Utf16;
 
 std::int32_t ReadStart(const std::wstring& path)
 {
-    return TIniFile(path).ReadInteger(L"Ranvik", L"Start", kDefault);
+    return ReadInteger(TIniFile(path), L"Ranvik", L"Start", kDefault);
 }
 
 // Which file is at `path`: a file replaced by another one is another file.
@@ -62,7 +65,7 @@ TEST(IniRead, NeverCreatesOrChangesTheFile)
     const std::wstring path = folder / L"Ranvik.ini";
 
     TIniFile missing(path);
-    EXPECT_EQ(missing.ReadInteger(L"Ranvik", L"Start", 46), 46);
+    EXPECT_EQ(ReadInteger(missing, L"Ranvik", L"Start", 46), 46);
     EXPECT_EQ(missing.FileName(), path);
     EXPECT_EQ(test_files::Listing(folder.Path()), "");
 
@@ -79,7 +82,7 @@ TEST(IniRead, CreatingTheObjectTouchesNoFile)
     const std::wstring path = folder / L"missing folder\\Ranvik.ini";
     {
         TIniFile ini(path);
-        EXPECT_EQ(ini.ReadInteger(L"Ranvik", L"End", 49), 49);
+        EXPECT_EQ(ReadInteger(ini, L"Ranvik", L"End", 49), 49);
     }
     EXPECT_EQ(test_files::Listing(folder.Path()), "");
 }
@@ -114,7 +117,7 @@ TEST(IniRead, FileThatCannotBeReadGivesTheDefault)
     }
     EXPECT_EQ(ReadStart(path), 12);
 
-    EXPECT_EQ(TIniFile(folder / L"no such folder\\Ranvik.ini").ReadInteger(L"Ranvik", L"Start", 7), 7);
+    EXPECT_EQ(ReadInteger(TIniFile(folder / L"no such folder\\Ranvik.ini"), L"Ranvik", L"Start", 7), 7);
 }
 
 // Another program that has the file open for a moment (a backup tool, a
@@ -168,8 +171,8 @@ TEST(IniWrite, FirstSaveCreatesTheFile)
     TempFolder folder;
     const std::wstring path = folder / L"Ranvik.ini";
     TIniFile ini(path);
-    ini.WriteInteger(L"Ranvik", L"Start", 46);
-    ini.WriteInteger(L"Ranvik", L"End", 49);
+    WriteInteger(ini, L"Ranvik", L"Start", 46);
+    WriteInteger(ini, L"Ranvik", L"End", 49);
     EXPECT_EQ(ReadBytes(path), "[Ranvik]\r\nStart=46\r\nEnd=49\r\n");
     EXPECT_EQ(test_files::Listing(folder.Path()), "Ranvik.ini") << "a temporary file was left behind";
     EXPECT_TRUE(test_files::NotHeldOpen(path)) << "the write left the file open";
@@ -181,9 +184,9 @@ TEST(IniWrite, ChangesOnlyWhatItWrites)
     const std::wstring path = folder / L"Ranvik.ini";
     for (const ini_cases::Change& c : ini_cases::Changes()) {
         ASSERT_TRUE(WriteBytes(path, c.before)) << c.name;
-        TIniFile(path).WriteInteger(L"Ranvik", c.key, c.value);
+        WriteInteger(TIniFile(path), L"Ranvik", c.key, c.value);
         EXPECT_EQ(ReadBytes(path), c.after) << c.name;
-        EXPECT_EQ(TIniFile(path).ReadInteger(L"Ranvik", c.key, kDefault), c.value) << c.name << ": read back";
+        EXPECT_EQ(ReadInteger(TIniFile(path), L"Ranvik", c.key, kDefault), c.value) << c.name << ": read back";
     }
     EXPECT_EQ(test_files::Listing(folder.Path()), "Ranvik.ini") << "a temporary file was left behind";
 }
@@ -194,7 +197,7 @@ TEST(IniWrite, BinaryFileKeepsEveryByte)
     TempFolder folder;
     const std::wstring path = folder / L"Ranvik.ini";
     ASSERT_TRUE(WriteBytes(path, binary));
-    TIniFile(path).WriteInteger(L"Ranvik", L"Start", 46);
+    WriteInteger(TIniFile(path), L"Ranvik", L"Start", 46);
     const std::string after = ReadBytes(path);
     EXPECT_EQ(after.substr(0, binary.size()), binary);
     EXPECT_TRUE(after.ends_with("[Ranvik]\r\nStart=46\r\n")) << "the new section is not at the end";
@@ -214,7 +217,7 @@ TEST(IniWrite, FailedWriteChangesNothing)
         try {
             TIniFile ini(file);
             ini.WriteWaitMs = 50;   // a file held here is held until the write gives up
-            ini.WriteInteger(L"Ranvik", L"Start", 46);
+            WriteInteger(ini, L"Ranvik", L"Start", 46);
             ADD_FAILURE() << what << ": the write did not fail";
         } catch (const EIniFileException& e) {
             EXPECT_EQ(e.Message(), L"Unable to write to " + file) << what << ": " << e.what();
@@ -291,7 +294,7 @@ TEST(IniWrite, WaitsForAnotherProgramThatHoldsTheFile)
             TIniFile ini(path);
             ini.WriteWaitMs = c.writeWaitMs;
             try {
-                ini.WriteInteger(L"Ranvik", L"Start", value);
+                WriteInteger(ini, L"Ranvik", L"Start", value);
             } catch (const EIniFileException&) {
                 written = false;
             }
@@ -395,7 +398,7 @@ TEST(IniWrite, AReplacementRefusedTriesOnlyTheMoveAgain)
     {
         FilesMade watch(folder.Path());
         test_files::OtherProgramHolding other(L"read", path, 300);
-        ini.WriteInteger(L"Ranvik", L"Start", 46);
+        WriteInteger(ini, L"Ranvik", L"Start", 46);
         made = watch.Stop();
     }
     EXPECT_EQ(ReadBytes(path), "[Ranvik]\r\nStart=46\r\n");
@@ -469,7 +472,7 @@ TEST(IniWrite, KeepsWhatTheUserSetOnTheFile)
         ASSERT_TRUE(SetFileAttributesW(path.c_str(), c.attributes)) << c.name;
         bool written = true;
         try {
-            TIniFile(path).WriteInteger(L"Ranvik", L"Start", 46);
+            WriteInteger(TIniFile(path), L"Ranvik", L"Start", 46);
         } catch (const EIniFileException&) {
             written = false;
         }
@@ -494,7 +497,7 @@ TEST(IniWrite, KeepsWhatTheUserSetOnTheFile)
     ASSERT_TRUE(set) << "error " << GetLastError();
     const std::string restricted = AccessList(path);
     ASSERT_NE(restricted, usual) << "the access list did not change";
-    TIniFile(path).WriteInteger(L"Ranvik", L"Start", 46);
+    WriteInteger(TIniFile(path), L"Ranvik", L"Start", 46);
     EXPECT_EQ(ReadBytes(path), after);
     EXPECT_EQ(AccessList(path), restricted) << "a new file's is " << usual;
     EXPECT_EQ(test_files::Listing(folder.Path()), "Ranvik.ini") << "a temporary file was left behind";
@@ -561,7 +564,7 @@ TEST(IniWrite, WritesThroughASymbolicLink)
     const std::wstring finalPath = FinalPathOf(target);
     ASSERT_EQ(FinalPathOf(link), finalPath) << "the link does not lead to its target";
 
-    TIniFile(link).WriteInteger(L"Ranvik", L"Start", 46);
+    WriteInteger(TIniFile(link), L"Ranvik", L"Start", 46);
     EXPECT_EQ(ReadBytes(target), "[Ranvik]\r\nStart=46\r\n");
     EXPECT_EQ(FinalPathOf(link), finalPath) << "the link is gone";
     EXPECT_EQ(ReadStart(link), 46);
@@ -595,7 +598,7 @@ TEST(IniWrite, WritesThroughASymbolicLinkWhoseFileIsNotThereYet)
     TempFolder folder;
     const std::wstring link = folder / L"Ranvik.ini";
     ASSERT_TRUE(MakeLinkToAFileNotThere(link, L"sync", L"Ranvik.ini"));
-    TIniFile(link).WriteInteger(L"Ranvik", L"Start", 46);
+    WriteInteger(TIniFile(link), L"Ranvik", L"Start", 46);
     const std::wstring made = folder / L"sync\\Ranvik.ini";
     EXPECT_EQ(ReadBytes(made), "[Ranvik]\r\nStart=46\r\n");
     EXPECT_EQ(FinalPathOf(link), FinalPathOf(made)) << "the link is gone";
@@ -608,7 +611,7 @@ TEST(IniWrite, WritesThroughASymbolicLinkWhoseFileIsNotThereYet)
     test_files::RemoveAll(folder / L"elsewhere");
     TIniFile ini(other);
     ini.WriteWaitMs = 50;
-    EXPECT_THROW(ini.WriteInteger(L"Ranvik", L"Start", 46), EIniFileException);
+    EXPECT_THROW(WriteInteger(ini, L"Ranvik", L"Start", 46), EIniFileException);
     EXPECT_FALSE(test_files::Exists(other)) << "the link was replaced by a file";
     ASSERT_TRUE(CreateDirectoryW((folder / L"elsewhere").c_str(), nullptr));
     ASSERT_TRUE(WriteBytes(folder / L"elsewhere\\Other.ini", "[Ranvik]\r\nStart=3\r\n"));
@@ -628,7 +631,7 @@ TEST(IniWrite, NamesThatCannotBeStoredAreRefused)
         {L"Ranvik", std::wstring(L"St\0art", 6)},
     };
     for (const Case& c : cases) {
-        EXPECT_THROW(TIniFile(path).WriteInteger(c.section, c.key, 1), EIniFileException)
+        EXPECT_THROW(WriteInteger(TIniFile(path), c.section, c.key, 1), EIniFileException)
             << "section " << Utf8(c.section) << ", key " << Utf8(c.key);
     }
     EXPECT_EQ(ReadBytes(path), content);
@@ -656,7 +659,7 @@ TEST(IniWrite, SeveralValuesInOneChange)
     const std::string identity = FileIdentity(path);
     ini.WriteIntegers(L"Ranvik", {{L"Start", 1}, {L"End", 2}});
     EXPECT_EQ(FileIdentity(path), identity) << "the file was replaced although nothing changed";
-    ini.WriteInteger(L"Ranvik", L"Start", 9);
+    WriteInteger(ini, L"Ranvik", L"Start", 9);
     EXPECT_NE(FileIdentity(path), identity) << "a change replaces the file (else the check above shows nothing)";
     EXPECT_EQ(test_files::Listing(folder.Path()), "Ranvik.ini") << "a temporary file was left behind";
 }
@@ -670,10 +673,10 @@ TEST(IniEncodings, AFileIsReadAndWrittenInItsOwnEncoding)
     const std::wstring path = folder / L"Ranvik.ini";
     for (const ini_cases::Encoded& c : ini_cases::Encodings()) {
         ASSERT_TRUE(WriteBytes(path, c.before));
-        EXPECT_EQ(TIniFile(path).ReadInteger(L"Ranvik", c.key, kDefault), c.found) << c.name << ": read before";
-        TIniFile(path).WriteInteger(L"Ranvik", c.key, c.value);
+        EXPECT_EQ(ReadInteger(TIniFile(path), L"Ranvik", c.key, kDefault), c.found) << c.name << ": read before";
+        WriteInteger(TIniFile(path), L"Ranvik", c.key, c.value);
         EXPECT_EQ(ReadBytes(path), c.after) << c.name;
-        EXPECT_EQ(TIniFile(path).ReadInteger(L"Ranvik", c.key, kDefault), c.value) << c.name << ": read back";
+        EXPECT_EQ(ReadInteger(TIniFile(path), L"Ranvik", c.key, kDefault), c.value) << c.name << ": read back";
     }
 }
 
@@ -711,7 +714,7 @@ TEST(IniWrite, NeverLeavesAFileTheReaderRefuses)
         ASSERT_TRUE(WriteBytes(path, before));
         bool written = true;
         try {
-            TIniFile(path).WriteInteger(L"Ranvik", c.key, c.value);
+            WriteInteger(TIniFile(path), L"Ranvik", c.key, c.value);
         } catch (const EIniFileException&) {
             written = false;
         }
@@ -770,7 +773,7 @@ TEST(IniWrite, PlantedNamesAreNoObstacleAndLeftoversOfOurOwnGo)
     for (const std::string& name : expected)
         expectedListing += (expectedListing.empty() ? "" : "|") + name;
 
-    TIniFile(path).WriteInteger(L"Ranvik", L"Start", 46);
+    WriteInteger(TIniFile(path), L"Ranvik", L"Start", 46);
     EXPECT_EQ(ReadBytes(path), "[Ranvik]\r\nStart=46\r\n");
     EXPECT_EQ(test_files::Listing(folder.Path()), expectedListing);
     EXPECT_EQ(ReadBytes(folder / L"Ranvik.ini.tmp"), "planted");
@@ -828,18 +831,18 @@ TEST(IniWrite, WaitsForItsTurnAndGivesUpAfterItsWait)
 
     {
         OtherWriter other(ini.LockName());
-        EXPECT_THROW(ini.WriteInteger(L"Ranvik", L"Start", 46), EIniFileException) << "the lock is held";
+        EXPECT_THROW(WriteInteger(ini, L"Ranvik", L"Start", 46), EIniFileException) << "the lock is held";
         EXPECT_EQ(ReadBytes(path), content);
         EXPECT_EQ(test_files::Listing(folder.Path()), "Ranvik.ini");
-        EXPECT_EQ(ini.ReadInteger(L"Ranvik", L"Start", kDefault), 12) << "a read goes ahead after its wait";
+        EXPECT_EQ(ReadInteger(ini, L"Ranvik", L"Start", kDefault), 12) << "a read goes ahead after its wait";
         other.End(true);
-        EXPECT_NO_THROW(ini.WriteInteger(L"Ranvik", L"Start", 46)) << "the other writer let go";
+        EXPECT_NO_THROW(WriteInteger(ini, L"Ranvik", L"Start", 46)) << "the other writer let go";
         EXPECT_EQ(ReadStart(path), 46);
     }
     {
         OtherWriter other(ini.LockName());
         other.End(false);
-        EXPECT_NO_THROW(ini.WriteInteger(L"Ranvik", L"Start", 47)) << "the other writer ended holding the lock";
+        EXPECT_NO_THROW(WriteInteger(ini, L"Ranvik", L"Start", 47)) << "the other writer ended holding the lock";
         EXPECT_EQ(ReadStart(path), 47);
     }
 }
@@ -862,7 +865,7 @@ TEST(IniWrite, AWaitForTheTurnComesOutOfTheWritesOneWait)
         const test_files::HeldOpen holder(path);
         test_files::TestRetryClock clock;
         clock.OnFirstPause = [&] { other.emplace(ini.LockName()); };
-        EXPECT_THROW(ini.WriteInteger(L"Ranvik", L"Start", 46), EIniFileException);
+        EXPECT_THROW(WriteInteger(ini, L"Ranvik", L"Start", 46), EIniFileException);
         EXPECT_TRUE(other.has_value()) << "the write never paused for the file";
         EXPECT_EQ(clock.PassedMs(), TIniFile::DefaultWriteWaitMs)
             << "the write's waits for the file and for its turn, in " << clock.Pauses() << " pauses";
@@ -890,13 +893,13 @@ TEST(IniWrite, TheLockOfAKilledProcessIsTakenAndGivenBack)
         ASSERT_TRUE(other.Holding());
         other.Kill();
     }
-    EXPECT_NO_THROW(ini.WriteInteger(L"Ranvik", L"Start", 46)) << "the lock its holder left when killed";
+    EXPECT_NO_THROW(WriteInteger(ini, L"Ranvik", L"Start", 46)) << "the lock its holder left when killed";
     EXPECT_EQ(ReadStart(path), 46);
 
     bool written = false;
     std::thread([&] {
         try {
-            TIniFile(path).WriteInteger(L"Ranvik", L"Start", 47);
+            WriteInteger(TIniFile(path), L"Ranvik", L"Start", 47);
             written = true;
         } catch (const EIniFileException&) {
         }
@@ -936,10 +939,10 @@ int Writer(const std::wstring& job)
     int wrong = 0;
     int failed = 0;
     for (std::int32_t round = 1; round <= kRounds; ++round) {
-        ini.ReadInteger(L"Ranvik", parts[2], -1);
+        ReadInteger(ini, L"Ranvik", parts[2], -1);
         WaitForSingleObject(lock.Get(), INFINITE);
-        const std::int32_t first = ini.ReadInteger(L"Ranvik", parts[2], -1);
-        const std::int32_t second = ini.ReadInteger(L"Ranvik", parts[3], -1);
+        const std::int32_t first = ReadInteger(ini, L"Ranvik", parts[2], -1);
+        const std::int32_t second = ReadInteger(ini, L"Ranvik", parts[3], -1);
         ReleaseMutex(lock.Get());
         const std::int32_t mine = round == 1 ? -1 : base + round - 1;
         if (first != second || (ownKeys && first != mine))
@@ -1010,11 +1013,11 @@ TEST(IniWriters, TwoProcessesWritingAtOnceLoseNothingAndMixNothing)
         if (c.ownKeys) {
             for (int w = 0; w < 2; ++w)
                 for (const wchar_t* key : c.keys[w])
-                    EXPECT_EQ(ini.ReadInteger(L"Ranvik", key, -1), (w + 1) * 100000 + kRounds)
+                    EXPECT_EQ(ReadInteger(ini, L"Ranvik", key, -1), (w + 1) * 100000 + kRounds)
                         << Utf8(key) << " in:\n" << after;
         } else {
-            const std::int32_t start = ini.ReadInteger(L"Ranvik", L"Start", -1);
-            EXPECT_EQ(ini.ReadInteger(L"Ranvik", L"End", -1), start) << after;
+            const std::int32_t start = ReadInteger(ini, L"Ranvik", L"Start", -1);
+            EXPECT_EQ(ReadInteger(ini, L"Ranvik", L"End", -1), start) << after;
             EXPECT_TRUE(start == 100000 + kRounds || start == 200000 + kRounds) << "the last pair of one of them:\n"
                                                                                << after;
         }

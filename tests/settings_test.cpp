@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "Handles.h"
+#include "IniFiles.h"
 #include "SelectionStore.h"
 #include "SysUtils.h"
 #include "System.h"
 #include "Towns.h"
+#include "ini_one_key.h"
 #include "process_support.h"
 #include "settings_test_support.h"
 
@@ -74,6 +76,31 @@ std::wstring OwnFolder()
 {
     const std::wstring path = OwnPath();
     return path.substr(0, path.rfind(L'\\') + 1);
+}
+
+// One setting at a time in the settings file beside the program, for the
+// cases about a single key. The main window reads and saves its pair at once
+// (RestoreTowns, SaveChosenTowns).
+
+// The integer stored under `key` in `section`, or `def` when there is no
+// usable value.
+std::int32_t IniGetIntegerValue(const std::wstring& section, const std::wstring& key, std::int32_t def)
+{
+    return test_ini::ReadInteger(vcl::TIniFile(PrKataloog() + SettingsFileName), section, key, def);
+}
+
+// Stores `value` under `key` in `section`: true when it was written, false
+// when the write could not be made. Anything else (lack of memory) is no
+// failed write and goes on, as it does from the program's own saves.
+bool IniSetIntegerValue(const std::wstring& section, const std::wstring& key, std::int32_t value)
+{
+    vcl::TIniFile ini(PrKataloog() + SettingsFileName);
+    try {
+        test_ini::WriteInteger(ini, section, key, value);
+        return true;
+    } catch (const vcl::EIniFileException&) {
+        return false;
+    }
 }
 
 // ---- The copy's side --------------------------------------------------------

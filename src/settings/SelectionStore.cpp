@@ -19,29 +19,6 @@ std::wstring PrKataloog()
     return vcl::IncludeTrailingBackslash(vcl::ExtractFileDir(vcl::ParamStr(0)));
 }
 
-std::int32_t IniGetIntegerValue(const std::wstring& section, const std::wstring& key, std::int32_t def)
-{
-    // One object for one read; it holds no file open and is gone on return.
-    const vcl::TIniFile ini(SettingsPath());
-    return ini.ReadInteger(section, key, def);
-}
-
-bool IniSetIntegerValue(const std::wstring& section, const std::wstring& key, std::int32_t value)
-{
-    // Building the path and the object can only fail for lack of memory; that
-    // is not a failed write and goes to the caller.
-    vcl::TIniFile ini(SettingsPath());
-    try {
-        ini.WriteInteger(section, key, value);
-        return true;
-    } catch (const vcl::EIniFileException&) {
-        // A settings file that cannot be written is no reason to bother the
-        // user: the next start simply finds the older values or the defaults.
-        // Anything else (lack of memory) is no failed write, and goes on.
-        return false;
-    }
-}
-
 namespace {
 
 bool SaveEntries(const std::vector<vcl::TIniFile::IntegerEntry>& entries, std::uint32_t waitMs)
@@ -52,6 +29,9 @@ bool SaveEntries(const std::vector<vcl::TIniFile::IntegerEntry>& entries, std::u
         ini.WriteIntegers(SettingsSection, entries);
         return true;
     } catch (const vcl::EIniFileException&) {
+        // A settings file that cannot be written is no reason to bother the
+        // user: the next start simply finds the older pair or the defaults.
+        // Anything else (lack of memory) is no failed save, and goes on.
         return false;
     }
 }

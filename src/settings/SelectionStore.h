@@ -17,22 +17,6 @@ inline constexpr wchar_t SettingsFileName[] = L"Ranvik.ini";
 // The directory of the program's file, always ending in one backslash.
 std::wstring PrKataloog();
 
-// One setting at a time: IniGetIntegerValue and IniSetIntegerValue. The main
-// window reads and saves its pair at once instead (RestoreTowns,
-// SaveChosenTowns), so that the file never holds one town of each and a
-// file another program holds costs one wait, not one a key.
-
-// The integer stored under `key` in `section` of the settings file, or `def`
-// when there is no usable value (missing or unreadable file, missing section
-// or key, a text that is not an integer). Reports no failure and never creates
-// or changes the file.
-std::int32_t IniGetIntegerValue(const std::wstring& section, const std::wstring& key, std::int32_t def);
-
-// Stores `value` under `key` in `section` of the settings file. True when the
-// write succeeded; false, with nothing shown and the file as it was, when it
-// failed.
-bool IniSetIntegerValue(const std::wstring& section, const std::wstring& key, std::int32_t value);
-
 // How long the saves of one close may wait, in all, for their turn at the
 // settings file and for another program to let go of it: a close never
 // takes longer for a file that is held, whoever holds it and for however

@@ -93,12 +93,6 @@ std::wstring TIniFile::LockName() const
     return LockNameFor(FinalPath(ExtendedPath(fileName_)));
 }
 
-std::int32_t TIniFile::ReadInteger(const std::wstring& section, const std::wstring& ident,
-                                   std::int32_t def) const
-{
-    return ReadIntegers(section, {{ident, def}}).front();
-}
-
 std::vector<std::int32_t> TIniFile::ReadIntegers(const std::wstring& section,
                                                  const std::vector<IntegerEntry>& entries, bool* unreadable) const
 {
@@ -122,11 +116,6 @@ std::vector<std::int32_t> TIniFile::ReadIntegers(const std::wstring& section,
     if (load != Load::Read)
         bytes.clear();
     return ini_text::IntegersOf(bytes, section, entries, ini_text::SystemNameRules());
-}
-
-void TIniFile::WriteInteger(const std::wstring& section, const std::wstring& ident, std::int32_t value)
-{
-    WriteIntegers(section, {{ident, value}});
 }
 
 void TIniFile::WriteIntegers(const std::wstring& section, const std::vector<IntegerEntry>& entries)

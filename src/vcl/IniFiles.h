@@ -59,36 +59,30 @@ public:
 
     const std::wstring& FileName() const noexcept { return fileName_; }
 
-    // The key's value read as an integer (TryParseInteger), after removing the
-    // blanks (spaces and tabs) around it and one pair of enclosing single or
-    // double quotes. Of a value longer than 2047 characters only the first
-    // 2047 would count; as a cut number is not the number the user wrote,
-    // such a value gives `def`, unless it is longer only by leading zeros of
-    // a number, which then reads as that number. `def` when the file,
-    // section or key is missing, the file cannot be read, or the text is not
-    // an integer. Never creates or changes the file.
-    std::int32_t ReadInteger(const std::wstring& section, const std::wstring& ident,
-                             std::int32_t def) const;
-
-    // ReadInteger for several keys of one section, each entry's value being
-    // its default, all from one reading of the file; the values in the order
-    // given. `unreadable`, when given, tells whether the defaults came
-    // because the file is there but could not be read (as against missing,
-    // or holding no such keys).
+    // The values of several keys of one section, all from one reading of the
+    // file, in the order given. Each key's value is read as an integer
+    // (TryParseInteger), after removing the blanks (spaces and tabs) around
+    // it and one pair of enclosing single or double quotes. Of a value longer
+    // than 2047 characters only the first 2047 would count; as a cut number
+    // is not the number the user wrote, such a value gives the entry's
+    // default, unless it is longer only by leading zeros of a number, which
+    // then reads as that number. Each entry's value is its default, given
+    // when the file, section or key is missing, the file cannot be read, or
+    // the text is not an integer. Never creates or changes the file.
+    // `unreadable`, when given, tells whether the defaults came because the
+    // file is there but could not be read (as against missing, or holding no
+    // such keys).
     std::vector<std::int32_t> ReadIntegers(const std::wstring& section, const std::vector<IntegerEntry>& entries,
                                            bool* unreadable = nullptr) const;
 
-    // Stores the value as decimal text: replaces the key's value in place,
-    // or adds "ident=value" after the last entry of the section, or adds the
-    // section with the entry at the end of the file, or creates the file. New
-    // lines end in CR LF; every other byte of the file stays as it was.
-    // Throws EIniFileException when the write cannot be made; the file is
-    // then as it was.
-    void WriteInteger(const std::wstring& section, const std::wstring& ident, std::int32_t value);
-
     // Stores several values of one section, in the order given, as one
     // change of the file: a reader, or a failure at any moment, sees either
-    // all of them or none.
+    // all of them or none. Each value is stored as decimal text: replaces the
+    // key's value in place, or adds "ident=value" after the last entry of the
+    // section, or adds the section with the entry at the end of the file, or
+    // creates the file. New lines end in CR LF; every other byte of the file
+    // stays as it was. Throws EIniFileException when the write cannot be
+    // made; the file is then as it was.
     void WriteIntegers(const std::wstring& section, const std::vector<IntegerEntry>& entries);
 
     // How the file is used:
