@@ -12,11 +12,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "Handles.h"
+#include "clipboard_support.h"
 #include "SelectionStore.h"
 #include "System.h"
 #include "process_support.h"
@@ -62,33 +62,6 @@ void SelectFromOutside(vcl::TComboBox* list, int index)
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(combo));
-}
-
-std::wstring ClipboardText()
-{
-    std::wstring text = L"(no text)";
-    if (!OpenClipboard(nullptr))
-        return L"(held)";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
-        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    CloseClipboard();
-    return text;
-}
-
-bool PutOnClipboard(const std::wstring& text)
-{
-    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (!memory || !OpenClipboard(nullptr))
-        return false;
-    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-    GlobalUnlock(memory);
-    const bool put = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
-    return put;
 }
 
 // Ctrl+C as the program's loop hears it: the key's message, with Ctrl down
@@ -144,10 +117,10 @@ int SelectNone(const std::string& which)
     if (end)
         SelectFromOutside(Form1->ComboBox2, -1);
     const std::wstring label = Form1->Label4->Caption();
-    if (!PutOnClipboard(L"(an earlier copy)"))
+    if (!test_clipboard::Put(L"(an earlier copy)"))
         return 5;
     CtrlC();
-    const std::wstring clipboard = ClipboardText();
+    const std::wstring clipboard = test_clipboard::UnicodeText(L"(no text)");
     PostMessageW(Form1->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     if (!test_gui::PumpUntil(Ended))
         return 6;

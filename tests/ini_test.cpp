@@ -815,13 +815,20 @@ private:
     std::thread thread_;
 };
 
-TEST(IniWrite, WaitsForItsTurnAndGivesUpAfterItsWait)
-{
+// A settings file that holds a start town, alone in a folder of its own:
+// what a write that has to wait must leave as it was.
+class IniWriteWaiting : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(WriteBytes(path, content)); }
+
     TempFolder folder;
     const std::wstring path = folder / L"Ranvik.ini";
     const std::string content = "[Ranvik]\r\nStart=12\r\n";
-    ASSERT_TRUE(WriteBytes(path, content));
-    TIniFile ini(path);
+    TIniFile ini{path};
+};
+
+TEST_F(IniWriteWaiting, WaitsForItsTurnAndGivesUpAfterItsWait)
+{
     ini.WriteWaitMs = 100;
     ini.ReadWaitMs = 100;
 
@@ -852,13 +859,8 @@ TEST(IniWrite, WaitsForItsTurnAndGivesUpAfterItsWait)
 // left of the write's one wait, not a wait of its own, so the write gives up
 // when that one wait is over (on a clock of the test's, the write's own
 // wait).
-TEST(IniWrite, AWaitForTheTurnComesOutOfTheWritesOneWait)
+TEST_F(IniWriteWaiting, AWaitForTheTurnComesOutOfTheWritesOneWait)
 {
-    TempFolder folder;
-    const std::wstring path = folder / L"Ranvik.ini";
-    const std::string content = "[Ranvik]\r\nStart=12\r\n";
-    ASSERT_TRUE(WriteBytes(path, content));
-    TIniFile ini(path);
     ASSERT_EQ(ini.WriteWaitMs, TIniFile::DefaultWriteWaitMs);
     std::optional<OtherWriter> other;
     {

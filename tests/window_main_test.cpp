@@ -19,6 +19,7 @@
 #include "IniFiles.h"
 #include "SelectionStore.h"
 #include "Towns.h"
+#include "clipboard_support.h"
 #include "message_sequence.h"
 #include "process_support.h"
 #include "settings_test_support.h"
@@ -936,37 +937,12 @@ TEST_F(MainWindow, TabAndShiftTabAlternateBetweenTheLists)
 
 // ------------------------------------------------------- copying
 
-// The clipboard's Unicode text, or `none` when it has none.
-std::wstring ClipboardUnicodeText(const wchar_t* none = L"(no Unicode text)")
-{
-    if (!OpenClipboard(nullptr))
-        return L"(clipboard not to be had)";
-    std::wstring text = none;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
+using test_clipboard::UnicodeText;
 
 // Puts text of the test's own there, so that a copy that does not happen shows.
 void PutOnClipboard(const std::wstring& text)
 {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    ASSERT_NE(memory, nullptr);
-    std::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
-    GlobalUnlock(memory);
-    HWND owner = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(OpenClipboard(owner));
-    EmptyClipboard();
-    if (!SetClipboardData(CF_UNICODETEXT, memory))
-        GlobalFree(memory);
-    CloseClipboard();
-    DestroyWindow(owner);
-    ASSERT_EQ(ClipboardUnicodeText(), text);
+    ASSERT_TRUE(test_clipboard::Put(text)) << "the clipboard did not take \"" << Utf8(text) << "\"";
 }
 
 // Runs in this process, and again under a Cyrillic ANSI code page below.
@@ -1011,12 +987,12 @@ TEST_F(MainWindow, CtrlCCopiesThePairAndItsDistanceFromEitherListOpenOrClosed)
         PutOnClipboard(kBefore);
 
         Chord({VK_CONTROL, 'C'});
-        EXPECT_TRUE(PumpUntil([&] { return ClipboardUnicodeText() == c.expected && ModifiersUp(); }))
+        EXPECT_TRUE(PumpUntil([&] { return UnicodeText() == c.expected && ModifiersUp(); }))
             << "expected \"" << Utf8(c.expected) << "\" on the clipboard and Ctrl let go, actual \""
-            << Utf8(ClipboardUnicodeText()) << "\"";
+            << Utf8(UnicodeText()) << "\"";
         EXPECT_TRUE(PumpUntilSettled());
-        EXPECT_EQ(ClipboardUnicodeText(), c.expected)
-            << "copied \"" << Utf8(ClipboardUnicodeText()) << "\", expected \"" << Utf8(c.expected) << "\"";
+        EXPECT_EQ(UnicodeText(), c.expected)
+            << "copied \"" << Utf8(UnicodeText()) << "\", expected \"" << Utf8(c.expected) << "\"";
 
         // Nothing else happens: no change of the selection or the distance,
         // the list as it was, the same hint, no box.
@@ -1094,7 +1070,7 @@ TEST_F(MainWindow, CtrlCWhileAnotherProgramHoldsTheClipboardOpenReportsIt)
     EXPECT_EQ(Utf8(platform.Calls[0].Text), Utf8(L"L\u00f5ikelauda ei saa avada"));
     EXPECT_EQ(platform.Calls[0].Type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
     EXPECT_EQ(platform.Calls[0].Owner, Form1->Handle());
-    EXPECT_EQ(ClipboardUnicodeText(), kBefore);
+    EXPECT_EQ(UnicodeText(), kBefore);
     EXPECT_EQ(ShownDistance(), kUntouched);
     EXPECT_TRUE(Form1->ComboBox1->Focused()) << "focus is in " << FocusName();
 }
