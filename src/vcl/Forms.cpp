@@ -475,6 +475,11 @@ TComponent* TForm::FindComponent(const std::wstring& name) const
     return nullptr;
 }
 
+void TForm::NoComponent(const std::wstring& name)
+{
+    throw Exception(L"The layout has no component " + name);
+}
+
 bool TForm::Visible() const
 {
     return hwnd_ && IsWindowVisible(hwnd_);

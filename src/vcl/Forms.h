@@ -105,7 +105,7 @@ public:
     {
         T* c = dynamic_cast<T*>(FindComponent(name));
         if (!c)
-            throw Exception(L"The layout has no component " + name);
+            NoComponent(name);
         return c;
     }
 
@@ -144,6 +144,9 @@ protected:
     void CreateHandle() override { HandleNeeded(); }
 
 private:
+    // Out of line, so that each kind of component looked up does not carry
+    // its own copy of the report.
+    [[noreturn]] static void NoComponent(const std::wstring& name);
     static LRESULT CALLBACK FormWndProc(HWND, UINT, WPARAM, LPARAM);
     void CreateFormWindow(const TFormDecl& layout);
     void LoadControls(const TFormDecl& layout);
@@ -395,18 +398,33 @@ namespace detail {
 // layout than its wiring was checked against.
 [[noreturn]] void BadBinding(const TForm& form, const wchar_t* component, TEvent event, const wchar_t* reason);
 
+// A form's handler as the event members keep it: the method is held as one
+// of TForm (the form's class has it, and it is called on that form), so all
+// form classes share one kind of kept handler for each kind of event rather
+// than each form class and event having its own.
+template <class... A>
+struct TFormHandler {
+    TForm* Form;
+    void (TForm::*Method)(TObject*, A...);
+    void operator()(TObject* sender, A... args) const { (Form->*Method)(sender, std::forward<A>(args)...); }
+};
+
+template <class F, class... A>
+TFormHandler<A...> FormHandler(F& form, void (F::*method)(TObject*, A...))
+{
+    return {&form, static_cast<void (TForm::*)(TObject*, A...)>(method)};
+}
+
 // Keeps the handler in the first of the members that the component has;
 // false when it has none of them.
-template <auto... Members, class F, class H>
-bool KeepHandler(F& form, TComponent& component, H handler)
+template <auto... Members, class... A>
+bool KeepHandler(TComponent& component, const TFormHandler<A...>& handler)
 {
     return ([&] {
         auto* owner = dynamic_cast<typename TEventMember<Members>::Class*>(&component);
         if (!owner)
             return false;
-        owner->*Members = [&form, handler](TObject* sender, auto&&... args) {
-            (form.*handler)(sender, std::forward<decltype(args)>(args)...);
-        };
+        owner->*Members = handler;
         return true;
     }() || ...);
 }
@@ -439,7 +457,8 @@ void BindEvents(F& form)
         switch (b.Event) {
 #define VCL_EVENT_BIND(event, raisedBy, ...)                                                                     \
     case TEvent::event:                                                                                          \
-        kept = detail::KeepHandler<__VA_ARGS__>(form, *c, std::get<detail::THandlerFor<F, __VA_ARGS__>>(b.Handler)); \
+        kept = detail::KeepHandler<__VA_ARGS__>(                                                                 \
+            *c, detail::FormHandler(form, std::get<detail::THandlerFor<F, __VA_ARGS__>>(b.Handler)));             \
         break;
             VCL_EVENTS(VCL_EVENT_BIND)
 #undef VCL_EVENT_BIND
