@@ -915,12 +915,14 @@ class Addresses:
         ends = [n for n in self.g.nodes if degree.get(n) == 1]
         anchors = self.anchors(road)
         for node in ends:
-            # A town's centre need not be where its road's addresses begin:
-            # the register leaves out the part in a town's streets.
-            if (node, road) in self.addresses or node in self.town_of:
+            if (node, road) in self.addresses:
                 continue
             n = self.g.nodes[node]
             if self._named_end(road, node):
+                continue
+            # A town's centre need not be where its road's addresses begin
+            # or end: only its boards, or its name, place it.
+            if node in self.town_of:
                 continue
             if anchors:
                 near = min(anchors, key=lambda p: (great_circle_km(p.lat, p.lon, n.lat, n.lon), p.label))
@@ -943,7 +945,12 @@ class Addresses:
         places = [p.strip().lower() for p in reg.name.removesuffix(" tee").split("-")]
         name = self.g.nodes[node].name.split()[0].lower()
         stem = name[:max(4, len(name) - 2)]
+        town = node in self.town_of
         for which, end, place in (("first", reg.first, places[0]), ("last", reg.last, places[-1])):
+            # In a town, a road whose counted part begins past km 0 begins
+            # in the town's streets, which the register leaves out.
+            if town and which == "first" and reg.first != 0:
+                continue
             if len(places) > 1 and place.startswith(stem):
                 self.addresses[(node, road)] = Address(
                     node, road, end, f"register: road {road}'s {which} address (its name '{reg.name}' "
@@ -1004,8 +1011,29 @@ class Addresses:
                 f"figure less the way to the junction (town_boards.csv)")
 
     def ends(self, s: Stretch) -> tuple[Address, Address] | None:
+        """The addresses of a stretch's two ends on its road, if both are
+        known and their difference is a length the ends' positions allow:
+        not shorter than the straight line between them, and not more than
+        STRETCH_RATIO times it unless the stretch says why it is long.  An
+        address that the positions contradict is on another junction of the
+        road (see disagreeing)."""
         a, b = self.addresses.get((s.a, s.road)), self.addresses.get((s.b, s.road))
-        return (a, b) if a is not None and b is not None else None
+        if a is None or b is None:
+            return None
+        return None if self.disagrees(s, a, b) else (a, b)
+
+    def disagrees(self, s: Stretch, a: Address, b: Address) -> str:
+        km = abs(b.m - a.m) / 1000
+        straight = straight_km(self.g.nodes[s.a], self.g.nodes[s.b])
+        if km < straight - STRAIGHT_SLACK_KM:
+            return f"its addresses give {km:.1f} km, shorter than the straight line {straight:.1f} km"
+        if km > STRETCH_RATIO * max(straight, 1.0) and not s.long_because:
+            return f"its addresses give {km:.1f} km, {km / straight:.2f} times the straight line {straight:.1f} km"
+        return ""
+
+    def disagreeing(self, s: Stretch) -> str:
+        a, b = self.addresses.get((s.a, s.road)), self.addresses.get((s.b, s.road))
+        return self.disagrees(s, a, b) if a is not None and b is not None else ""
 
 
 # --------------------------------------------------------------------------
