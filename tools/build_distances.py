@@ -41,7 +41,7 @@ Virtsu–Kuivastu).
 from __future__ import annotations
 
 import csv
-from dataclasses import dataclass
+from typing import NamedTuple
 import io
 import re
 import statistics
@@ -52,7 +52,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from roadgraph import (  # noqa: E402  (the module lives beside this script)
     ADDRESSES_CSV, ADDRESSES_HEADER, ALIASES_CSV, BASES, BOARDS_CSV, CHECK_YEAR, CLASSES, DETOURS_CSV, NODES_CSV,
-    REGISTER_DIR, REGISTER_YEAR, ROADS_CSV, ROADS_HEADER, ROOT, RULES_CSV, STATED_CSV, STRAIGHT_SLACK_KM,
+    REGISTER_DIR, REGISTER_YEAR, ROADS_CSV, Board, ROADS_HEADER, ROOT, RULES_CSV, STATED_CSV, STRAIGHT_SLACK_KM,
     STRETCH_RATIO, TOWN_BOARDS_CSV, TOWN_BOARDS_HEADER, VALIDATION_CSV, ANSWERS_CSV, Addresses, AnswerKey,
     DataError, Detour, Graph, Stated, Stretch, Validation, address_text, board_distance, great_circle_km,
     km_text, read_answers, read_detours, read_validation, straight_km, tenths_of_metres, whole_km)
@@ -597,9 +597,8 @@ def check_addresses(g: Graph, addr: Addresses, answers: Answers) -> tuple[list[s
     return lines, problems, figures
 
 
-@dataclass
-class BoardFigure:
-    board: object
+class BoardFigure(NamedTuple):
+    board: Board
     town: int
     written: str
     km: int

@@ -1006,7 +1006,7 @@ class Addresses:
                         self.town_boards.append(TownBoard(t, road, b, d, at.m))
         if not lengths:
             return None
-        return (tenths_of_metres(round(statistics.median(lengths))),
+        return (round_tenths(statistics.median(lengths) / 1000),
                 f"the boards: median over {len(lengths)} boards naming {self.g.nodes[town].name} of the "
                 f"figure less the way to the junction (town_boards.csv)")
 
