@@ -442,7 +442,7 @@ def check_roads_answered(g: Graph, answers: Answers
     """The roads that pages point to and the graph does not have: what was
     searched and found (check_answers.csv, kind 'road')."""
     lines = ["Roads pointed to but not in the graph, and what was searched and found (check_answers.csv):"]
-    for kind, pair in sorted(answers, key=lambda k: (k[0], sorted(k[1]))):
+    for kind, pair in sorted((k for k in answers if k[0] == "road"), key=lambda k: sorted(k[1])):  # type: ignore[arg-type]
         if kind == "road":
             i, j = sorted(pair)
             lines.append(f"  {g.names[i]}-{g.names[j]}: {answers[(kind, pair)]}")
