@@ -373,8 +373,8 @@ class StatedCellsAreChecked(unittest.TestCase):
 
 class Rounding(unittest.TestCase):
     def test_tenths_round_half_up(self):
-        # Half to even would give 0.2 for 0.25 km; a float's 1.15 * 10 is
-        # 11.499..., which a bare floor(x + 0.5) would round down.
+        # Half to even (Python's round) would give 0.2 for 0.25 km and 0.0
+        # for 0.05: a length half way between two tenths goes up.
         rg = load_module("roadgraph")
         cases = [(0.25, 3), (0.35, 4), (0.05, 1), (1.15, 12), (2.45, 25), (0.24, 2), (10.0, 100)]
         for km, expected in cases:
