@@ -943,6 +943,8 @@ class Addresses:
         road's first or last address."""
         reg = self.register[road]
         places = [p.strip().lower() for p in reg.name.removesuffix(" tee").split("-")]
+        if node.endswith("-jct"):
+            return False        # the junction for Põlva is on road 2, not in Põlva
         name = self.g.nodes[node].name.split()[0].lower()
         stem = name[:max(4, len(name) - 2)]
         town = node in self.town_of
@@ -966,14 +968,19 @@ class Addresses:
         for other in self.roads_at.get(node, []):
             if other == road:
                 continue
+            # Where the other road begins or ends here, its board stands that
+            # far along it from the junction.
+            end = self.addresses.get((node, other))
             for c in self.on_road.get(other, []):
                 if board_km(c, n.lat, n.lon) > JUNCTION_SEARCH_KM:
                     continue
+                along_other = abs(c.m - end.m) / 1000 if end is not None and end.source.startswith("register") else 0.0
                 for b in near:
-                    meets.append((round(great_circle_km(b.lat, b.lon, c.lat, c.lon), 4), b.m, b.oid, c))
+                    d = great_circle_km(b.lat, b.lon, c.lat, c.lon)
+                    meets.append((round(d - along_other, 4), b.m, b.oid, c, d))
         if meets:
-            d, m, oid, c = min(meets, key=lambda x: x[:3])
-            if d <= ROADS_MEET_KM:
+            excess, m, oid, c, d = min(meets, key=lambda x: (max(0.0, x[0]), x[4], x[1], x[2]))
+            if excess <= ROADS_MEET_KM:
                 return m, (f"board {oid} (km {address_text(m)}), {d * 1000:.0f} m from board {c.oid} "
                            f"of road {c.road} (km {c.km}): where the roads meet")
         if near:
