@@ -54,7 +54,7 @@ from roadgraph import (  # noqa: E402  (the module lives beside this script)
     ADDRESSES_CSV, ADDRESSES_HEADER, ALIASES_CSV, BASES, BOARDS_CSV, CHECK_YEAR, CLASSES, DETOURS_CSV, NODES_CSV,
     REGISTER_DIR, REGISTER_YEAR, ROADS_CSV, Board, ROADS_HEADER, ROOT, RULES_CSV, STATED_CSV, STRAIGHT_SLACK_KM,
     STRETCH_RATIO, TOWN_BOARDS_CSV, TOWN_BOARDS_HEADER, VALIDATION_CSV, ANSWERS_CSV, Addresses, AnswerKey,
-    DataError, Detour, Graph, Stated, Stretch, Validation, address_text, board_distance, great_circle_km,
+    DataError, Detour, Graph, Stated, Stretch, Validation, address_text, spec_covers, board_distance, great_circle_km,
     km_text, read_answers, read_detours, read_validation, straight_km, tenths_of_metres, whole_km)
 
 DATA = ROOT / "data"
@@ -625,18 +625,23 @@ def check_boards(g: Graph, addr: Addresses, figures: list[BoardFigure], answers:
     far = [f for f in on if abs(f.graph / 10 - f.km) > BOARD_FAR_KM]  # type: ignore[operator]
     answered: list[str] = []
     unanswered: list[str] = []
+    board_answers = [(key, text) for (kind, key), text in answers.items() if kind == "board"]
+    used: set[object] = set()
     for f in far:
-        key = ("board", (f.board.oid, f.town))  # type: ignore[attr-defined]
-        text = (f"board {f.board.oid} road {f.board.road} km {f.board.km}: {f.written} {f.km}, graph "  # type: ignore[attr-defined]
+        text = (f"board {f.board.oid} road {f.board.road} km {f.board.km}: {f.written} {f.km}, graph "
                 f"{km_text(f.graph)} ({f.graph / 10 - f.km:+.1f})")  # type: ignore[operator]
-        if key in answers:
-            answered.append(f"    {text}; {answers[key]}")
+        found = [(key, a) for key, a in board_answers
+                 if key[1] == f.town and spec_covers(key[0], f.board.oid, f.board.road, f.board.m)]  # type: ignore[index]
+        if found:
+            used.add(found[0][0])
+            answered.append(f"    {text}; {found[0][1]}")
         else:
             unanswered.append(f"    {text}")
-    far_keys = {(f.board.oid, f.town) for f in far}  # type: ignore[attr-defined]
-    for kind, key in answers:
-        if kind == "board" and key not in far_keys:
-            problems.append(f"check_answers.csv: board {key[0]} for {g.names[key[1]]} is not more than "  # type: ignore[index]
+    for key, _ in board_answers:
+        if key not in used:
+            spec, town = key  # type: ignore[misc]
+            what = spec[0] if spec[1:] == (0, 0) else f"{spec[0]} km {address_text(spec[1])}-{address_text(spec[2])}"
+            problems.append(f"check_answers.csv: board {what} for {g.names[town]} is not more than "
                             f"{BOARD_FAR_KM} km off; remove its answer")
     figures_out = {"near": len(near) / len(on) if on else 0.0,
                    "far": 1 - len(far) / len(on) if on else 0.0}

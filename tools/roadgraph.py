@@ -438,6 +438,30 @@ def read_validation(names: list[str], hub: int) -> list[Validation]:
 
 
 AnswerKey = tuple[str, object]
+# A board answer is about one board ("864747") or about the boards of one
+# road between two addresses ("road 3 km 137.8-170.9") that name the town.
+BoardSpec = tuple[str, int, int]
+
+
+def board_spec(text: str, where: str) -> BoardSpec:
+    """('id', 0, 0) for a board's id, (road, from m, to m) for a stretch of
+    a road."""
+    if text.isdigit():
+        return (text, 0, 0)
+    parts = text.split()
+    if len(parts) == 4 and parts[0] == "road" and parts[2] == "km" and parts[1].isdigit() and "-" in parts[3][1:]:
+        lo, hi = parts[3].split("-", 1) if not parts[3].startswith("-") else ("-" + parts[3][1:].split("-", 1)[0],
+                                                                                parts[3][1:].split("-", 1)[1])
+        a, b = metres(lo, where), metres(hi, where)
+        if a <= b:
+            return ("road " + parts[1], a, b)
+    raise DataError(f"{where}: a board answer names a board's id or 'road N km A-B'")
+
+
+def spec_covers(spec: BoardSpec, oid: str, road: str, m: int) -> bool:
+    if spec[0] == oid:
+        return True
+    return spec[0] == "road " + road and spec[1] <= m <= spec[2]
 
 
 def read_answers(names: list[str], hub: int) -> dict[AnswerKey, str]:
@@ -460,9 +484,7 @@ def read_answers(names: list[str], hub: int) -> dict[AnswerKey, str]:
             raise DataError(f"{where}: kind must be {', '.join(ANSWER_KINDS)}")
         key: object
         if kind == "board":
-            if not row["from"].isdigit():
-                raise DataError(f"{where}: a board answer names the board's id")
-            key = (row["from"], town_by_name(names, row["to"], where))
+            key = (board_spec(row["from"], where), town_by_name(names, row["to"], where))
         elif kind == "stretch":
             key = frozenset((row["from"], row["to"]))
         else:
