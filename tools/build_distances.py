@@ -485,8 +485,12 @@ def check_validation(g: Graph, m: list[list[int]], pairs: list[Validation],
             i, j = sorted(pair)
             problems.append(f"check_answers.csv: no figure for {g.names[i]}-{g.names[j]} disagrees; "
                             f"remove its answer")
+    errors = [abs(m[v.i][v.j] - v.km) / v.km for v in pairs]
+    median = statistics.median(errors) if errors else 0.0
     lines += ["", f"  {len(pairs)} figures for {len(distinct)} pairs; {within} within "
-              f"{VALIDATION_SHARE:.0%} (or {VALIDATION_SHORT_KM} km)", "",
+              f"{VALIDATION_SHARE:.0%} (or {VALIDATION_SHORT_KM} km)",
+              goal("median error", median, TARGET_VALIDATION_MEDIAN,
+                   f"{median:.1%} (worst {max(errors, default=0.0):.1%})", at_most=True), "",
               "  Figures that disagree, and what was found out (check_answers.csv):"]
     lines += explained or ["    none"]
     lines.append("")
@@ -503,6 +507,9 @@ def percent(part: float, whole: float) -> str:
 def goal(name: str, value: float, target: float, text: str, at_most: bool = False) -> str:
     met = value <= target if at_most else value >= target
     return f"    {name}: {text} (goal {'at most ' if at_most else 'at least '}{target:.0%}), {'met' if met else 'NOT met'}"
+
+
+
 
 
 def national(s: Stretch) -> bool:
