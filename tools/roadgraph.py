@@ -664,6 +664,9 @@ BOARD_AT_JUNCTION_KM = 0.6
 # of a junction's node, are the boards where the two roads meet.
 ROADS_MEET_KM = 1.0
 JUNCTION_SEARCH_KM = 3.0
+# Farther from the node, boards of two of its roads this close together.
+JUNCTION_WIDE_KM = 8.0
+SIDE_BY_SIDE_KM = 0.3
 # A junction's address this close to its road's first or last address in
 # the register is that address: the road begins or ends there.
 ROAD_END_M = 1000
@@ -1009,6 +1012,24 @@ class Addresses:
             b = min(near, key=lambda b: (board_km(b, n.lat, n.lon), b.oid))
             if board_km(b, n.lat, n.lon) <= BOARD_AT_JUNCTION_KM:
                 return b.m, f"board {b.oid} at the junction (km {b.km})"
+        # Farther out, only boards of two of its roads side by side show
+        # where the roads meet: the node was placed off the junction.
+        wide = []
+        for other in self.roads_at.get(node, []):
+            if other == road:
+                continue
+            for c in self.on_road.get(other, []):
+                if board_km(c, n.lat, n.lon) > JUNCTION_WIDE_KM:
+                    continue
+                for b in boards:
+                    if board_km(b, n.lat, n.lon) <= JUNCTION_WIDE_KM:
+                        d = great_circle_km(b.lat, b.lon, c.lat, c.lon)
+                        if d <= SIDE_BY_SIDE_KM:
+                            wide.append((board_km(b, n.lat, n.lon), d, b.m, b.oid, c))
+        if wide:
+            off, d, m, oid, c = min(wide, key=lambda x: (x[0], x[2], x[3]))
+            return m, (f"board {oid} (km {address_text(m)}), {d * 1000:.0f} m from board {c.oid} of road {c.road} "
+                       f"(km {c.km}): where the roads meet, {off:.1f} km from the node's position")
         return None
 
     def _access(self, s: Stretch) -> tuple[int, str] | None:
