@@ -512,6 +512,17 @@ def goal(name: str, value: float, target: float, text: str, at_most: bool = Fals
 
 
 
+def share_goals(near_name: str, near: int, near_target: float, far_name: str, far: int, far_target: float,
+                total: int) -> list[str]:
+    """The two goals on a set of figures: the share near, and the share not
+    far off."""
+    return ["  Goals:",
+            goal(near_name, near / total if total else 0.0, near_target,
+                 f"{percent(near, total)} ({near} of {total})"),
+            goal(far_name, 1 - far / total if total else 0.0, far_target,
+                 f"{percent(total - far, total)} ({total - far} of {total})")]
+
+
 def national(s: Stretch) -> bool:
     """A stretch of a national road: main, basic or secondary."""
     return s.cls in ("main", "basic", "secondary")
@@ -658,11 +669,8 @@ def check_boards(g: Graph, addr: Addresses, figures: list[BoardFigure], answers:
              f"  {len(figures)} figures on {len({f.board.oid for f in figures})} boards; "  # type: ignore[attr-defined]
              f"{len(on)} stand on a road stretch of the graph, {off_graph} on roads or parts of roads the graph "
              f"does not hold (not measured)",
-             "  Goals:",
-             goal(f"within {BOARD_NEAR_KM} km", figures_out["near"], TARGET_BOARDS_NEAR,
-                  f"{percent(len(near), len(on))} ({len(near)} of {len(on)})"),
-             goal(f"within {BOARD_FAR_KM} km", figures_out["far"], TARGET_BOARDS_FAR,
-                  f"{percent(len(on) - len(far), len(on))} ({len(on) - len(far)} of {len(on)})"),
+             *share_goals(f"within {BOARD_NEAR_KM} km", len(near), TARGET_BOARDS_NEAR,
+                          f"within {BOARD_FAR_KM} km", len(far), TARGET_BOARDS_FAR, len(on)),
              f"  More than {BOARD_FAR_KM} km off: {len(far)}; answered in check_answers.csv: {len(answered)}"]
     lines += answered or ["    none"]
     lines += [f"  More than {BOARD_FAR_KM} km off and NOT answered yet: {len(unanswered)}"]
@@ -689,11 +697,8 @@ def check_cells(g: Graph, addr: Addresses, m: list[list[int]]) -> tuple[list[str
     lines = [f"The table against the boards in a town (within {BOARD_IN_TOWN_KM} km of its centre) that name "
              f"another town of the list",
              f"  {len(rows)} figures",
-             "  Goals:",
-             goal(f"cell within {CELL_NEAR_KM} km of the board", figures["near"], TARGET_CELLS_NEAR,
-                  f"{percent(len(near), len(rows))} ({len(near)} of {len(rows)})"),
-             goal(f"cell within {CELL_FAR_KM} km", figures["far"], TARGET_CELLS_FAR,
-                  f"{percent(len(rows) - len(far), len(rows))} ({len(rows) - len(far)} of {len(rows)})"),
+             *share_goals(f"cell within {CELL_NEAR_KM} km of the board", len(near), TARGET_CELLS_NEAR,
+                          f"cell within {CELL_FAR_KM} km", len(far), TARGET_CELLS_FAR, len(rows)),
              f"  More than {CELL_FAR_KM} km off:"]
     for i, j, d, b in sorted(far, key=lambda r: (r[0], r[1], r[3].oid)):
         lines.append(f"    {g.names[i]}->{g.names[j]}: board {b.oid} (road {b.road} km {b.km}) {d}, "

@@ -132,28 +132,28 @@ def longitude(text: str, where: str) -> float:
     return coordinate(text, 21.6, 28.3, where)
 
 
+def scaled(text: str, scale: int, where: str, what: str) -> int:
+    """A decimal figure times scale, which must come out whole."""
+    try:
+        value = Decimal(text) * scale
+    except InvalidOperation:
+        raise DataError(f"{where}: {what} {text!r} is not a number") from None
+    if value != value.to_integral_value():
+        raise DataError(f"{where}: {what} {text!r} has too many decimals")
+    return int(value)
+
+
 def tenths(text: str, where: str) -> int:
     """Parse a length in km with at most one decimal into tenths of a km."""
-    try:
-        value = Decimal(text)
-    except InvalidOperation:
-        raise DataError(f"{where}: km {text!r} is not a number") from None
-    scaled = value * 10
-    if value <= 0 or scaled != scaled.to_integral_value():
+    value = scaled(text, 10, where, "km")
+    if value <= 0:
         raise DataError(f"{where}: km must be positive with at most one decimal")
-    return int(scaled)
+    return value
 
 
 def metres(text: str, where: str) -> int:
     """An address in km with at most three decimals, in whole metres."""
-    try:
-        value = Decimal(text)
-    except InvalidOperation:
-        raise DataError(f"{where}: address {text!r} is not a number") from None
-    scaled = value * 1000
-    if scaled != scaled.to_integral_value():
-        raise DataError(f"{where}: an address is a km figure with at most three decimals")
-    return int(scaled)
+    return scaled(text, 1000, where, "address")
 
 
 def address_text(m: int) -> str:
