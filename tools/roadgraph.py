@@ -963,9 +963,10 @@ class Addresses:
 
     def _named_end(self, road: str, node: str) -> bool:
         """A road begins at the first place of its name and ends at the last
-        ("Ääsmäe-Haapsalu-Rohuküla tee"): a junction of the graph named for
-        one of them, where the graph's stretches of the road end, has the
-        road's first or last address."""
+        ("Ääsmäe-Haapsalu-Rohuküla tee"): a node of the graph named for one
+        of them, where the graph's stretches of the road end, has the road's
+        first or last address; a junction named for the town it leads to
+        (id "...-jct") is not in that town."""
         reg = self.register[road]
         places = [p.strip().lower() for p in reg.name.removesuffix(" tee").split("-")]
         if node.endswith("-jct"):
