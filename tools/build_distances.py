@@ -550,7 +550,7 @@ def check_addresses(g: Graph, addr: Addresses, answers: Answers) -> tuple[list[s
         if s.basis == "signs" and s.key not in addr.access:
             problems.append(f"{s.where} {s.a}-{s.b}: no board gives its length any more")
         if s.key in addr.access and s.basis != "signs":
-            problems.append(f"{s.where} {s.a}-{s.b}: the boards give its length; run --update")
+            problems.append(f"{s.where} {s.a}-{s.b}: the boards give its length; run python3 tools/build_distances.py --update")
         if s.key in addr.access and s.basis == "signs" and addr.access[s.key][0] != s.length:
             problems.append(f"{s.where} {s.a}-{s.b}: {km_text(s.length)} km, but the boards give "
                             f"{km_text(addr.access[s.key][0])}; run python3 tools/build_distances.py --update")
@@ -569,7 +569,7 @@ def check_addresses(g: Graph, addr: Addresses, answers: Answers) -> tuple[list[s
                                 f"remove its answer")
     road_km = [s for s in g.stretches if national(s)]
     total = sum(s.length for s in road_km)
-    by_basis = {b: [s for s in road_km if s.basis == b] for b in ("register", "published", "estimate")}
+    by_basis = {b: [s for s in road_km if s.basis == b] for b in ("register", "signs", "published", "estimate")}
     addressed = sum(s.length for s in by_basis["register"])
     figures = {"addressed": addressed / total if total else 0.0}
     sources: dict[str, int] = {}
@@ -585,8 +585,9 @@ def check_addresses(g: Graph, addr: Addresses, answers: Answers) -> tuple[list[s
              f"(town_boards.csv)",
              f"  national-road stretches {len(road_km)}, {total / 10:.1f} km: "
              + "; ".join(f"{b} {len(v)} stretches {sum(s.length for s in v) / 10:.1f} km" for b, v in by_basis.items()),
-             f"  access stretches by the boards: {len(addr.access)} of "
-             f"{sum(1 for s in g.stretches if s.cls == 'access')}",
+             f"  stretches without a register road measured by their boards: {len(addr.access)} "
+             f"({sum(1 for s in g.stretches if s.cls == 'access' and s.key in addr.access)} of the "
+             f"{sum(1 for s in g.stretches if s.cls == 'access')} access stretches)",
              "  Goal:",
              goal("national-road km from addresses", figures["addressed"], TARGET_ADDRESSED_SHARE,
                   f"{percent(addressed, total)} ({addressed / 10:.1f} of {total / 10:.1f} km)"),
@@ -729,9 +730,9 @@ def town_boards_csv(g: Graph, addr: Addresses) -> str:
 
 def update_roads(g: Graph, addr: Addresses) -> int:
     """Give every stretch whose two ends have addresses on its road those
-    addresses, their difference as km and basis register, and every access
-    stretch that its boards measure their length; the rest of roads.csv
-    stays byte for byte."""
+    addresses, their difference as km and basis register, and every stretch
+    without a register road that its boards measure their length (basis
+    signs); the rest of roads.csv stays byte for byte."""
     with ROADS_CSV.open(encoding="utf-8", newline="") as f:
         rows = list(csv.reader(f))
     col = {c: ROADS_HEADER.index(c) for c in ROADS_HEADER}
@@ -750,10 +751,12 @@ def update_roads(g: Graph, addr: Addresses) -> int:
             row[col["basis"]] = "register"
             row[col["source"]] = (f"Transpordiamet, liiklussageduse statistika {REGISTER_YEAR}; suunaviitade register "
                                   f"(2024-2025): the addresses of its ends (junction_addresses.csv)")
+            row[col["note"]] = ""
         elif s.key in addr.access:
             row[col["km"]] = km_text(addr.access[s.key][0])
             row[col["basis"]] = "signs"
             row[col["source"]] = "Transpordiamet, suunaviitade register (2024-2025): " + addr.access[s.key][1]
+            row[col["note"]] = ""
         if row != old:
             changed += 1
     out = io.StringIO()

@@ -883,8 +883,12 @@ class Addresses:
         for s in g.stretches:
             if s.cls == "access" and not s.road:
                 found = self._access(s)
-                if found is not None:
-                    self.access[s.key] = found
+            elif s.cls in ("main", "basic", "secondary") and s.road not in self.register:
+                found = self._signed(s)
+            else:
+                found = None
+            if found is not None:
+                self.access[s.key] = found
 
     def named(self, b: Board) -> list[tuple[int, int, str]]:
         """The towns of the list that a board names: (town, km, as written)."""
@@ -1060,6 +1064,28 @@ class Addresses:
         return (round_tenths(statistics.median(lengths) / 1000),
                 f"the boards: median over {len(lengths)} boards naming {self.g.nodes[town].name} of the "
                 f"figure less the way to the junction (town_boards.csv)")
+
+    def _signed(self, s: Stretch) -> tuple[int, str] | None:
+        """A stretch that no road of the register carries, by the boards at
+        one of its ends (within BOARD_AT_JUNCTION_KM of the node) that name
+        the place at its other end: their median figure, where it is a
+        length the ends' positions allow."""
+        figures = []
+        for here, there in ((s.a, s.b), (s.b, s.a)):
+            n, name = self.g.nodes[here], self.g.nodes[there].name.lower()
+            for b in self.boards:
+                if board_km(b, n.lat, n.lon) <= BOARD_AT_JUNCTION_KM:
+                    figures += [(d, b.oid) for w, d in b.destinations
+                                if w == name or (there in self.town_of and self.aliases.get(w) == self.town_of[there])]
+        if not figures:
+            return None
+        km = statistics.median(d for d, _ in figures)
+        straight = straight_km(self.g.nodes[s.a], self.g.nodes[s.b])
+        if not straight - STRAIGHT_SLACK_KM <= km <= STRETCH_RATIO * max(straight, 1.0):
+            return None
+        boards = ", ".join(f"{oid} {d}" for d, oid in sorted(figures, key=lambda f: (f[1], f[0])))
+        return (round_tenths(km), f"the boards at its ends that name the other end: median {km:g} km over "
+                                  f"{len(figures)} (board id and figure: {boards})")
 
     def ends(self, s: Stretch) -> tuple[Address, Address] | None:
         """The addresses of a stretch's two ends on its road, if both are
