@@ -169,6 +169,7 @@ def set_column(name, match, column, value):
 class GeneratorRefusesFaults(unittest.TestCase):
     def test_faulty_data_fails_loudly_and_keeps_the_table(self):
         register, other = samples()
+        signed = next((r["from"], r["to"]) for r in committed_rows("roads.csv") if r["basis"] == "signs")
         reg_row = next(r for r in committed_rows("roads.csv") if (r["from"], r["to"]) == register)
         uduvere = next(r for r in committed_rows("roads.csv") if (r["from"], r["to"]) == ("uduvere", "parnu"))
         cases = [
@@ -180,6 +181,8 @@ class GeneratorRefusesFaults(unittest.TestCase):
             ("a register stretch with addresses the data does not give",
              set_addresses(*register, reg_row["from_km"], f"{float(reg_row['to_km']) + 0.5:.3f}"),
              "run python3 tools/build_distances.py --update"),
+            ("a stretch measured by its boards given another length",
+             set_km(*signed, "99.0"), "but the boards give"),
             ("a register stretch without its addresses",
              set_column("roads.csv", register, "from_km", ""), "if and only if its basis is register"),
             ("a basis that is none of the four", set_column("roads.csv", other, "basis", "guess"),
