@@ -66,7 +66,7 @@ ANSWERS_CSV = DATA / "check_answers.csv"
 ROADS_HEADER = ["from", "to", "km", "class", "road", "from_km", "to_km", "basis", "source", "note", "long_because"]
 RULES_HEADER = ["rule", "from", "to", "km", "source"]
 ADDRESSES_HEADER = ["node", "road", "km", "source"]
-TOWN_BOARDS_HEADER = ["town", "road", "board", "board_km", "distance_km", "centre_km", "used"]
+TOWN_BOARDS_HEADER = ["town", "road", "board", "board_km", "distance_km", "centre_km"]
 STATED_HEADER = ["from", "to", "km", "direction", "source", "note"]
 
 CLASSES = ("main", "basic", "secondary", "access", "ferry")
