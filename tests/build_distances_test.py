@@ -170,6 +170,8 @@ class GeneratorRefusesFaults(unittest.TestCase):
     def test_faulty_data_fails_loudly_and_keeps_the_table(self):
         register, other = samples()
         signed = next((r["from"], r["to"]) for r in committed_rows("roads.csv") if r["basis"] == "signs")
+        placed, placed_lat = next((r["id"], r["lat"]) for r in committed_rows("nodes.csv")
+                                  if r["source"].startswith("where roads "))
         reg_row = next(r for r in committed_rows("roads.csv") if (r["from"], r["to"]) == register)
         uduvere = next(r for r in committed_rows("roads.csv") if (r["from"], r["to"]) == ("uduvere", "parnu"))
         cases = [
@@ -187,6 +189,8 @@ class GeneratorRefusesFaults(unittest.TestCase):
              set_column("roads.csv", register, "from_km", ""), "if and only if its basis is register"),
             ("a basis that is none of the four", set_column("roads.csv", other, "basis", "guess"),
              "basis must be one of register, signs, published, estimate"),
+            ("a junction moved off where the boards of its roads meet",
+             set_node(placed, "lat", f"{float(placed_lat) + 0.01:.4f}"), "the boards put the junction at"),
             ("a latitude with three decimals",
              set_node("paide", "lat", "58.883"), "coordinate '58.883' must have four decimals"),
             ("a longitude with five decimals",

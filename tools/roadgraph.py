@@ -858,6 +858,7 @@ class Addresses:
                 for n in (s.a, s.b):
                     if s.road not in self.roads_at.setdefault(n, []):
                         self.roads_at[n].append(s.road)
+        self.placements = self._placements()
         self.town_boards: list[TownBoard] = []
         self.addresses: dict[tuple[str, str], Address] = {}
         pairs = [(n, r) for n in g.nodes for r in sorted(self.roads_at.get(n, []), key=int)]
@@ -889,6 +890,38 @@ class Addresses:
                 found = None
             if found is not None:
                 self.access[s.key] = found
+
+    def _placements(self) -> dict[str, tuple[str, str, str]]:
+        """Where the boards put the junctions: for a junction of two roads
+        with boards, the nearest pair of boards of the two roads side by side
+        (within SIDE_BY_SIDE_KM) within JUNCTION_WIDE_KM of the node; by node,
+        the midpoint's latitude and longitude (four decimals) and the source,
+        for the junctions that stand more than BOARD_AT_JUNCTION_KM off it."""
+        placements = {}
+        for node, n in self.g.nodes.items():
+            if n.kind != "junction":
+                continue
+            roads = [r for r in self.roads_at.get(node, []) if self.on_road.get(r)]
+            best = None
+            for i, r1 in enumerate(roads):
+                for r2 in roads[i + 1:]:
+                    for b in self.on_road[r1]:
+                        off = board_km(b, n.lat, n.lon)
+                        if off > JUNCTION_WIDE_KM:
+                            continue
+                        for c in self.on_road[r2]:
+                            d = great_circle_km(b.lat, b.lon, c.lat, c.lon)
+                            if d <= SIDE_BY_SIDE_KM and (best is None or (off, d, b.oid) < best[:3]):
+                                best = (off, d, b.oid, b, c)
+            if best is None or best[0] <= BOARD_AT_JUNCTION_KM:
+                continue
+            off, d, _, b, c = best
+            lat, lon = f"{(b.lat + c.lat) / 2:.4f}", f"{(b.lon + c.lon) / 2:.4f}"
+            placements[node] = (lat, lon, f"where roads {b.road} and {c.road} meet, by the boards: midway between "
+                                          f"board {b.oid} of road {b.road} (km {b.km}) and board {c.oid} of road "
+                                          f"{c.road} (km {c.km}), {d * 1000:.0f} m apart (Transpordiamet, "
+                                          f"suunaviitade register (2024-2025))")
+        return placements
 
     def named(self, b: Board) -> list[tuple[int, int, str]]:
         """The towns of the list that a board names: (town, km, as written)."""
