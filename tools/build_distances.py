@@ -554,6 +554,11 @@ def check_addresses(g: Graph, addr: Addresses, answers: Answers) -> tuple[list[s
         if s.key in addr.access and s.basis == "signs" and addr.access[s.key][0] != s.length:
             problems.append(f"{s.where} {s.a}-{s.b}: {km_text(s.length)} km, but the boards give "
                             f"{km_text(addr.access[s.key][0])}; run python3 tools/build_distances.py --update")
+    for node, (lat, lon, source) in sorted(addr.placements.items()):
+        n = g.nodes[node]
+        if (n.lat_text, n.lon_text) != (lat, lon):
+            problems.append(f"nodes.csv {node}: the boards put the junction at {lat},{lon} ({source}), not at "
+                            f"{n.lat_text},{n.lon_text}; run python3 tools/build_distances.py --update")
     unanswered = [s for s in g.stretches if national(s) and s.basis != "register"
                   and (not s.road or s.road in addr.unknown_roads)
                   and ("stretch", frozenset((s.a, s.b))) not in answers]
@@ -925,7 +930,29 @@ def build(check_only: bool) -> int:
     return 0
 
 
+def place_junctions(addr: Addresses) -> int:
+    """Move every junction that the boards put elsewhere to where they put
+    it, with that as its source; the rest of nodes.csv stays byte for
+    byte."""
+    with NODES_CSV.open(encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f))
+    col = {c: rows[0].index(c) for c in ("id", "lat", "lon", "source")}
+    changed = 0
+    for row in rows[1:]:
+        placed = addr.placements.get(row[col["id"]]) if row else None
+        if placed is not None and (row[col["lat"]], row[col["lon"]]) != placed[:2]:
+            row[col["lat"]], row[col["lon"]], row[col["source"]] = placed
+            changed += 1
+    out = io.StringIO()
+    csv.writer(out, lineterminator="\n").writerows(rows)
+    with NODES_CSV.open("w", encoding="utf-8", newline="") as f:
+        f.write(out.getvalue())
+    return changed
+
+
 def update() -> int:
+    moved = place_junctions(Addresses(Graph()))
+    print(f"nodes.csv: {moved} junctions placed where the boards put them")
     g = Graph()
     addr = Addresses(g)
     print(f"roads.csv: {update_roads(g, addr)} stretches rewritten")
