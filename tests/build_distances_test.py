@@ -153,6 +153,12 @@ def set_addresses(a, b, from_km, to_km):
     return lambda tree: edit_rows(tree / "data" / "roads.csv", change)
 
 
+def drop_board_answers():
+    def change(rows):
+        return [r for r in rows if r[0] != "board"]
+    return lambda tree: edit_rows(tree / "data" / "check_answers.csv", change)
+
+
 def set_column(name, match, column, value):
     """Set one column of the first row of data/name whose first columns are
     match."""
@@ -225,6 +231,7 @@ class GeneratorRefusesFaults(unittest.TestCase):
             ("a stretch answered as carried by no register road that has its addresses",
              append_line("check_answers.csv", f'stretch,{register[0]},{register[1]},"no reason"'),
              "has its addresses now"),
+            ("a board more than 3 km off without its answer", drop_board_answers(), "answer it in check_answers.csv (kind board)"),
             ("a board answered that agrees with the graph",
              append_line("check_answers.csv", 'board,1011468,Rakvere,"no reason"'),
              "is not more than 3 km off"),

@@ -661,6 +661,7 @@ def check_boards(g: Graph, addr: Addresses, figures: list[BoardFigure], answers:
             answered.append(f"    {text}; {found[0][1]}")
         else:
             unanswered.append(f"    {text}")
+            problems.append(f"{text}: more than {BOARD_FAR_KM} km off; answer it in check_answers.csv (kind board)")
     for key, _ in board_answers:
         if key not in used:
             spec, town = key  # type: ignore[misc]
