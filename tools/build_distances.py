@@ -109,10 +109,17 @@ Answers = dict[AnswerKey, str]
 # --------------------------------------------------------------------------
 # Checks; each returns (report lines, problems)
 
-def check_stretches(g: Graph) -> tuple[list[str], list[str]]:
+def check_stretches(g: Graph, answers: Answers) -> tuple[list[str], list[str]]:
+    """Every road stretch at least the straight line between its ends and at
+    most STRETCH_RATIO times it.  A register stretch's length is its road's
+    own measure: where the positions of its nodes contradict it, a node
+    stands off the point of the road its address names, and that must be
+    answered (kind position) rather than the length changed."""
     problems = []
     ratios = []
     ferries = []
+    positions: list[str] = []
+    answered = {key for kind, key in answers if kind == "position"}
     for s in g.stretches:
         line = g.nodes[s.a].name + "-" + g.nodes[s.b].name
         if s.ferry:
@@ -124,6 +131,22 @@ def check_stretches(g: Graph) -> tuple[list[str], list[str]]:
         straight = straight_km(g.nodes[s.a], g.nodes[s.b])
         km = s.length / 10
         ratios.append(km / straight if straight > 0 else 1.0)
+        short = km < straight - STRAIGHT_SLACK_KM
+        long = km > STRETCH_RATIO * max(straight, 1.0) and not s.long_because
+        if s.basis == "register":
+            key = frozenset((s.a, s.b))
+            if (short or long) and key not in answered:
+                problems.append(f"{s.where} {line}: its addresses on road {s.road} give {km} km, "
+                                f"{'shorter than' if short else f'{km / straight:.2f} times'} the straight line "
+                                f"{straight:.1f} km between its nodes; a node stands off its address: place it, "
+                                f"or answer where the road runs in check_answers.csv (kind position)")
+            elif (short or long):
+                positions.append(f"    {line} road {s.road} km {address_text(s.from_m)}-{address_text(s.to_m)}: "  # type: ignore[arg-type]
+                                 f"{km} km, straight line {straight:.1f} km; {answers[('position', key)]}")
+            elif key in answered:
+                problems.append(f"check_answers.csv: position {s.a}-{s.b}: {km} km is no longer against the "
+                                f"straight line {straight:.1f} km; remove its answer")
+            continue
         if km < straight - STRAIGHT_SLACK_KM:
             problems.append(f"{s.where} {line}: {km} km is shorter than the straight line {straight:.1f} km")
         if km > STRETCH_RATIO * max(straight, 1.0) and not s.long_because:
@@ -145,8 +168,15 @@ def check_stretches(g: Graph) -> tuple[list[str], list[str]]:
         f"{sum(1 for s in g.stretches if s.long_because)} say why they are longer than "
         f"{STRETCH_RATIO} times",
         "  ferries count as published, not checked against the straight line: " + "; ".join(ferries),
+        f"  register stretches whose nodes' positions contradict their addresses, answered "
+        f"(check_answers.csv, kind position): {len(positions)}",
+        *positions,
         "",
     ]
+    for kind, key in answers:
+        if kind == "position" and (key not in g.by_ends or g.by_ends[key].basis != "register"):  # type: ignore[index]
+            problems.append(f"check_answers.csv: position {'-'.join(sorted(key))}: no register stretch; "  # type: ignore[arg-type]
+                            f"remove its answer")
     return lines, problems
 
 
@@ -613,7 +643,6 @@ def check_addresses(g: Graph, addr: Addresses, answers: Answers) -> tuple[list[s
     for s in road_km:
         if s.basis != "register":
             why = ("no register road carries it (check_answers.csv)" if not s.road or s.road in addr.unknown_roads
-                   else f"road {s.road}: " + addr.disagreeing(s) + "; left as it was" if addr.disagreeing(s)
                    else f"road {s.road}: no address for " + " and ".join(
                        n for n in (s.a, s.b) if (n, s.road) not in addr.addresses))
             lines.append(f"    {s.a}-{s.b} {km_text(s.length)} km {s.basis}; {why}")
@@ -895,7 +924,7 @@ def build(check_only: bool) -> int:
     address_lines, address_problems, _ = check_addresses(g, addr, answers)
     board_lines, board_problems, _ = check_boards(g, addr, board_figures(g, addr), answers)
     cell_lines, _ = check_cells(g, addr, m)
-    for lines, found in (check_stretches(g), (address_lines, address_problems), (board_lines, board_problems),
+    for lines, found in (check_stretches(g, answers), (address_lines, address_problems), (board_lines, board_problems),
                          (cell_lines, []), check_tallinn(g, st, answers)[:2],
                          (ratio_lines, ratio_problems), (sweep_lines, sweep_problems),
                          check_detours(g, m, detours, long_used | sweep_used),

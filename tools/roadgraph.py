@@ -71,7 +71,7 @@ STATED_HEADER = ["from", "to", "km", "direction", "source", "note"]
 
 CLASSES = ("main", "basic", "secondary", "access", "ferry")
 ROAD_CLASSES = CLASSES[:-1]
-ANSWER_KINDS = ("tallinn", "validation", "road", "board", "stretch")
+ANSWER_KINDS = ("tallinn", "validation", "road", "board", "stretch", "position")
 BASES = ("register", "signs", "published", "estimate")
 # The register's survey whose addresses the boards share, and the older one
 # that shows where a road was rebuilt.
@@ -475,7 +475,12 @@ def read_answers(names: list[str], hub: int) -> dict[AnswerKey, str]:
       board       a board's figure more than BOARD_FAR_KM off the graph (from:
                   the board's id, to: the town it names; key: (id, town))
       stretch     a stretch that no road of the register carries: which
-                  public road it is (from, to: its nodes; key: the pair)"""
+                  public road it is (from, to: its nodes; key: the pair)
+      position    a register stretch whose length, its addresses'
+                  difference, the positions of its two nodes contradict
+                  (shorter than the straight line between them, or longer
+                  than STRETCH_RATIO times it): where the road really begins
+                  or ends (from, to: its nodes; key: the pair)"""
     answers: dict[AnswerKey, str] = {}
     for row in read_csv(ANSWERS_CSV, ["kind", "from", "to", "answer"]):
         where = f"check_answers.csv line {row['_line']}"
@@ -485,7 +490,7 @@ def read_answers(names: list[str], hub: int) -> dict[AnswerKey, str]:
         key: object
         if kind == "board":
             key = (board_spec(row["from"], where), town_by_name(names, row["to"], where))
-        elif kind == "stretch":
+        elif kind in ("stretch", "position"):
             key = frozenset((row["from"], row["to"]))
         else:
             key = frozenset((town_by_name(names, row["from"], where), town_by_name(names, row["to"], where)))
@@ -1122,28 +1127,14 @@ class Addresses:
 
     def ends(self, s: Stretch) -> tuple[Address, Address] | None:
         """The addresses of a stretch's two ends on its road, if both are
-        known and their difference is a length the ends' positions allow:
-        not shorter than the straight line between them, and not more than
-        STRETCH_RATIO times it unless the stretch says why it is long.  An
-        address that the positions contradict is on another junction of the
-        road (see disagreeing)."""
+        known.  Their difference is the road's own length between them, and
+        it stands even where the nodes' positions disagree with it: then a
+        node is off the point of the road that its address names (see
+        disagreeing), and the disagreement is answered, not the length."""
         a, b = self.addresses.get((s.a, s.road)), self.addresses.get((s.b, s.road))
         if a is None or b is None:
             return None
-        return None if self.disagrees(s, a, b) else (a, b)
-
-    def disagrees(self, s: Stretch, a: Address, b: Address) -> str:
-        km = abs(b.m - a.m) / 1000
-        straight = straight_km(self.g.nodes[s.a], self.g.nodes[s.b])
-        if km < straight - STRAIGHT_SLACK_KM:
-            return f"its addresses give {km:.1f} km, shorter than the straight line {straight:.1f} km"
-        if km > STRETCH_RATIO * max(straight, 1.0) and not s.long_because:
-            return f"its addresses give {km:.1f} km, {km / straight:.2f} times the straight line {straight:.1f} km"
-        return ""
-
-    def disagreeing(self, s: Stretch) -> str:
-        a, b = self.addresses.get((s.a, s.road)), self.addresses.get((s.b, s.road))
-        return self.disagrees(s, a, b) if a is not None and b is not None else ""
+        return (a, b)
 
 
 # --------------------------------------------------------------------------
