@@ -153,10 +153,14 @@ def set_addresses(a, b, from_km, to_km):
     return lambda tree: edit_rows(tree / "data" / "roads.csv", change)
 
 
-def drop_board_answers():
+def drop_answers(kind):
     def change(rows):
-        return [r for r in rows if r[0] != "board"]
+        return [r for r in rows if r[0] != kind]
     return lambda tree: edit_rows(tree / "data" / "check_answers.csv", change)
+
+
+def drop_board_answers():
+    return drop_answers("board")
 
 
 def set_column(name, match, column, value):
@@ -180,6 +184,8 @@ class GeneratorRefusesFaults(unittest.TestCase):
                                   if r["source"].startswith("where roads "))
         reg_row = next(r for r in committed_rows("roads.csv") if (r["from"], r["to"]) == register)
         uduvere = next(r for r in committed_rows("roads.csv") if (r["from"], r["to"]) == ("uduvere", "parnu"))
+        at_board, at_board_lon = next((r["id"], r["lon"]) for r in committed_rows("nodes.csv")
+                                      if r["source"].startswith("the junction where its road's address puts it"))
         cases = [
             ("stretch shorter than the straight line", set_km(*other, "0.1"), "shorter than the straight line"),
             ("stretch far longer than the straight line with no reason",
@@ -197,6 +203,13 @@ class GeneratorRefusesFaults(unittest.TestCase):
              "basis must be one of register, signs, published, estimate"),
             ("a junction moved off where the boards of its roads meet",
              set_node(placed, "lat", f"{float(placed_lat) + 0.01:.4f}"), "the boards put the junction at"),
+            ("a junction moved off the board that stands at its address",
+             set_node(at_board, "lon", f"{float(at_board_lon) - 0.02:.4f}"), "the boards put the junction at"),
+            ("a register stretch whose nodes' positions contradict its addresses, unanswered",
+             drop_answers("position"), "answer where the road runs in check_answers.csv (kind position)"),
+            ("a register stretch answered as contradicted by its nodes that is not",
+             append_line("check_answers.csv", f'position,{register[0]},{register[1]},"no reason"'),
+             "is no longer against the straight line"),
             ("a latitude with three decimals",
              set_node("paide", "lat", "58.883"), "coordinate '58.883' must have four decimals"),
             ("a longitude with five decimals",

@@ -584,7 +584,7 @@ def check_addresses(g: Graph, addr: Addresses, answers: Answers) -> tuple[list[s
         if s.key in addr.access and s.basis == "signs" and addr.access[s.key][0] != s.length:
             problems.append(f"{s.where} {s.a}-{s.b}: {km_text(s.length)} km, but the boards give "
                             f"{km_text(addr.access[s.key][0])}; run python3 tools/build_distances.py --update")
-    for node, (lat, lon, source) in sorted(addr.placements.items()):
+    for node, (lat, lon, source) in sorted((addr.placements | addr.board_points).items()):
         n = g.nodes[node]
         if (n.lat_text, n.lon_text) != (lat, lon):
             problems.append(f"nodes.csv {node}: the boards put the junction at {lat},{lon} ({source}), not at "
@@ -969,7 +969,7 @@ def place_junctions(addr: Addresses) -> int:
     col = {c: rows[0].index(c) for c in ("id", "lat", "lon", "source")}
     changed = 0
     for row in rows[1:]:
-        placed = addr.placements.get(row[col["id"]]) if row else None
+        placed = (addr.placements | addr.board_points).get(row[col["id"]]) if row else None
         if placed is not None and (row[col["lat"]], row[col["lon"]]) != placed[:2]:
             row[col["lat"]], row[col["lon"]], row[col["source"]] = placed
             changed += 1

@@ -687,6 +687,9 @@ CENTRE_AGREES_M = 3000
 # (the detour it makes, in km) lies on no stretch between them.
 POSITION_EXCESS_KM = 1.5
 POSITION_EXCESS_SHARE = 0.1
+# A node's address with a board of its road this close to it (in metres of
+# the road) is a point whose position the board gives.
+ADDRESS_BOARD_M = 300
 # An access stretch from its junction: the boards of the junction's roads
 # that name its town within this many km of the junction give its length.
 ACCESS_BOARDS_KM = 25
@@ -885,6 +888,7 @@ class Addresses:
                 found = along(self.anchors(road), n.lat, n.lon)
                 if found is not None:
                     self.addresses[(node, road)] = Address(node, road, *found)
+        self.board_points = self._board_points()
         self.access: dict[tuple[str, str], tuple[int, str]] = {}
         for s in g.stretches:
             if s.cls == "access" and not s.road:
@@ -927,6 +931,40 @@ class Addresses:
                                           f"{c.road} (km {c.km}), {d * 1000:.0f} m apart (Transpordiamet, "
                                           f"suunaviitade register (2024-2025))")
         return placements
+
+    def _board_points(self) -> dict[str, tuple[str, str, str]]:
+        """Where the boards put the junctions that no pair of boards side
+        by side places: a junction whose address on one of its roads (by a
+        board where its roads meet, or by the road's first or last address)
+        has a board of that road within ADDRESS_BOARD_M of it stands at that
+        board.  By node, like _placements, for the junctions that stand more
+        than BOARD_AT_JUNCTION_KM off it.  A town stays at its published
+        centre: its boards put its centre on each road at a point of that
+        road, which for a road that passes the town by (road 2 at Tartu)
+        is not the centre's position."""
+        points = {}
+        for node, n in self.g.nodes.items():
+            if node in self.placements or n.kind != "junction":
+                continue
+            found = []
+            for road in self.roads_at.get(node, []):
+                a = self.addresses.get((node, road))
+                if a is None or not self.on_road.get(road) or not a.source.startswith(("board", "register")):
+                    continue
+                b = min(self.on_road[road], key=lambda b: (abs(b.m - a.m), b.oid))
+                if abs(b.m - a.m) <= ADDRESS_BOARD_M:
+                    found.append((abs(b.m - a.m), int(road), b, a))
+            if not found:
+                continue
+            _, _, b, a = min(found, key=lambda f: f[:2])
+            if board_km(b, n.lat, n.lon) <= BOARD_AT_JUNCTION_KM:
+                continue
+            points[node] = (f"{b.lat:.4f}", f"{b.lon:.4f}",
+                            f"the junction where its road's address puts it: road {a.road} km {address_text(a.m)} "
+                            f"({a.source}), at board {b.oid} of road "
+                            f"{b.road} (km {b.km}) (Transpordiamet, liiklussageduse statistika {REGISTER_YEAR}; "
+                            f"suunaviitade register (2024-2025))")
+        return points
 
     def named(self, b: Board) -> list[tuple[int, int, str]]:
         """The towns of the list that a board names: (town, km, as written)."""
