@@ -683,6 +683,11 @@ ROAD_END_M = 1000
 CENTRE_GROUP_M = 1000
 CENTRE_MIN_BOARDS = 2
 CENTRE_AGREES_M = 3000
+# A board whose figure for a town is shorter than the straight line from the
+# board to the town's position, by more than this (the published positions
+# are good to about a km), counts to another point of the town than its
+# centre, and so do the boards that agree with it.
+CENTRE_STRAIGHT_SLACK_KM = 2.0
 # Between two boards, a position this far off the straight line joining them
 # (the detour it makes, in km) lies on no stretch between them.
 POSITION_EXCESS_KM = 1.5
@@ -997,6 +1002,8 @@ class Addresses:
         for centre, _, _ in sorted(candidates, key=lambda c: (c[0], c[1].oid)):
             group = [c for c in candidates if abs(c[0] - centre) <= CENTRE_GROUP_M]
             group = list({c[1].oid: c for c in group}.values())      # a board counts once
+            if any(board_km(b, n.lat, n.lon) > d + CENTRE_STRAIGHT_SLACK_KM for _, b, d in group):
+                continue
             if anchor is not None and abs(statistics.median(c[0] for c in group) - anchor[0]) > CENTRE_AGREES_M:
                 continue
             if len(group) > len(best):
