@@ -15,6 +15,8 @@ One module for everything that reads the data, so that the generator
     data/register/              the road register's sections (2017, 2023)
     data/signs/boards.csv       the direction-sign boards with their figures
     data/place_aliases.csv      board spellings of the towns' names
+    data/road_ends.csv          nodes at a road's first or last address that
+                                no board places (a border crossing)
     data/known_detours.csv      town pairs whose road must go far round
     data/validation.csv         road distances between towns stated on pages
     data/check_answers.csv      what was found out where the data and a
@@ -57,6 +59,7 @@ RULES_CSV = DATA / "table_rules.csv"
 REGISTER_DIR = DATA / "register"
 BOARDS_CSV = DATA / "signs" / "boards.csv"
 ALIASES_CSV = DATA / "place_aliases.csv"
+ROAD_ENDS_CSV = DATA / "road_ends.csv"
 ADDRESSES_CSV = DATA / "junction_addresses.csv"
 TOWN_BOARDS_CSV = DATA / "town_boards.csv"
 DETOURS_CSV = DATA / "known_detours.csv"
@@ -880,6 +883,18 @@ class Addresses:
                 found = self._centre(self.town_of[node], road)
                 if found is not None:
                     self.addresses[(node, road)] = Address(node, road, *found)
+        for row in read_csv(ROAD_ENDS_CSV, ["node", "road", "end", "source"]):
+            where = f"road_ends.csv line {row['_line']}"
+            node, road, end = row["node"], row["road"], row["end"]
+            if road not in self.roads_at.get(node, []) or end not in ("first", "last") or not row["source"].strip():
+                raise DataError(f"{where}: a node, a road of the graph at it, 'first' or 'last', and the source")
+            if (node, road) in self.addresses:
+                raise DataError(f"{where}: {node} has its address on road {road} already "
+                                f"({self.addresses[(node, road)].source})")
+            reg = self.register[road]
+            self.addresses[(node, road)] = Address(
+                node, road, reg.first if end == "first" else reg.last,
+                f"register: road {road}'s {end} address ({row['source'].strip()})")
         for road in sorted(self.chain, key=int):
             self._road_ends(road)
         for node, road in pairs:
