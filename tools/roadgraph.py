@@ -691,6 +691,9 @@ CENTRE_AGREES_M = 3000
 # are good to about a km), counts to another point of the town than its
 # centre, and so do the boards that agree with it.
 CENTRE_STRAIGHT_SLACK_KM = 2.0
+# The one board of a road that names a town places its centre alone where
+# that lies beyond the road's first or last address by at most 5 ROAD_END_M,
+# in the town's streets, which the register leaves out.
 # Between two boards, a position this far off the straight line joining them
 # (the detour it makes, in km) lies on no stretch between them.
 POSITION_EXCESS_KM = 1.5
@@ -1023,7 +1026,11 @@ class Addresses:
                 continue
             if len(group) > len(best):
                 best = group
-        if len(best) < CENTRE_MIN_BOARDS and not (best and anchor is not None):
+        reg = self.register.get(road)
+        alone = (len({c[1].oid for c in candidates}) == 1 and reg is not None
+                 and any(0 < side * (end - c[0]) <= ROAD_END_M * 5
+                         for c in candidates for end, side in ((reg.first, 1), (reg.last, -1))))
+        if len(best) < CENTRE_MIN_BOARDS and not (best and (anchor is not None or alone)):
             return None
         used = [TownBoard(town, road, b, d, centre) for centre, b, d in sorted(best, key=lambda c: (c[1].m, c[1].oid))]
         self.town_boards += used
