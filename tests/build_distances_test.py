@@ -402,6 +402,53 @@ class StatedCellsAreChecked(unittest.TestCase):
         assert_refused(self, cases)
 
 
+class CentresByTheBoards(unittest.TestCase):
+    """Where the boards put a town's centre on a road, on the committed
+    boards and register: each case is a road whose boards show the rule."""
+
+    @classmethod
+    def setUpClass(cls):
+        load_generator()                    # imports the data module as the generator does
+        rg = sys.modules["roadgraph"]
+        cls.addr = rg.Addresses(rg.Graph())
+
+    def centre(self, town, road):
+        found = self.addr._centre(self.addr.town_of[town], road)
+        return None if found is None else found[0]
+
+    def test_a_town_is_placed_only_by_boards_whose_figure_can_reach_its_centre(self):
+        # Road 59's boards sign Pärnu 2 at km 1.847, 6.0 km from the town's
+        # position: they count to another point of the town, and so do the
+        # boards that agree with them; road 5's boards place it.
+        cases = [("parnu", "59", None), ("parnu", "5", -4836), ("sindi", "5", 7163)]
+        for town, road, expected in cases:
+            with self.subTest(town=town, road=road):
+                self.assertEqual(self.centre(town, road), expected, f"{town} on road {road}")
+
+    def test_the_one_board_of_a_road_places_a_town_in_its_streets(self):
+        # Road 22 has one board, at Väike-Maarja (km 26.383): Rakvere 26.
+        # Its register begins at km 3.034, so the centre lies in the streets.
+        cases = [("rakvere", "22", 383), ("tapa", "24", 1306)]
+        for town, road, expected in cases:
+            with self.subTest(town=town, road=road):
+                self.assertEqual(self.centre(town, road), expected, f"{town} on road {road}")
+
+    def test_a_town_on_a_road_without_boards_by_the_boards_where_it_begins(self):
+        # Road 71 has no board; road 3's boards at Rõngu, where it begins,
+        # sign Otepää 18.
+        a = self.addr.addresses.get(("otepaa", "71"))
+        self.assertIsNotNone(a, "Otepää has no address on road 71")
+        self.assertEqual((a.m, "Rõngu" in a.source), (17968, True), a.source)
+
+    def test_a_road_end_that_no_board_places_comes_from_road_ends_csv(self):
+        reg = self.addr.register["7"]
+        cases = [("murati", reg.first), ("luhamaa", reg.last)]
+        for node, expected in cases:
+            with self.subTest(node=node):
+                a = self.addr.addresses.get((node, "7"))
+                self.assertEqual(a.m if a else None, expected, f"{node} on road 7")
+
+
 class Rounding(unittest.TestCase):
     def test_tenths_round_half_up(self):
         # Half to even (Python's round) would give 0.2 for 0.25 km and 0.0

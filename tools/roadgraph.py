@@ -906,6 +906,11 @@ class Addresses:
                 if found is not None:
                     self.addresses[(node, road)] = Address(node, road, *found)
         for node, road in pairs:
+            if (node, road) not in self.addresses and node in self.town_of:
+                found = self._centre_from_end(self.town_of[node], road)
+                if found is not None:
+                    self.addresses[(node, road)] = Address(node, road, *found)
+        for node, road in pairs:
             if (node, road) not in self.addresses:
                 n = g.nodes[node]
                 found = along(self.anchors(road), n.lat, n.lon)
@@ -1036,6 +1041,48 @@ class Addresses:
         self.town_boards += used
         m = round(statistics.median(u.centre for u in used))
         return m, f"the town's centre by {len(used)} board{'s' if len(used) > 1 else ''} naming it (median; town_boards.csv)"
+
+    def _centre_from_end(self, town: int, road: str) -> tuple[int, str] | None:
+        """A town's centre on a road without boards that name it, from where
+        the road begins or ends on another road: the boards of that other
+        road within ACCESS_BOARDS_KM of the junction that name the town sign
+        the way on along this road, so the figure less the way to the
+        junction is the centre's distance from this road's end (median of
+        at least CENTRE_MIN_BOARDS that agree within CENTRE_GROUP_M)."""
+        reg = self.register[road]
+        n = self.g.nodes[self.g.town_ids[town]]
+        candidates = []
+        for (junction, r), a in self.addresses.items():
+            if r != road or a.m not in (reg.first, reg.last) or not a.source.startswith("register"):
+                continue
+            j = self.g.nodes[junction]
+            for other in self.roads_at.get(junction, []):
+                at = self.addresses.get((junction, other))
+                if other == road or at is None:
+                    continue
+                for b in self.on_road.get(other, []):
+                    off = abs(b.m - at.m)
+                    if off > ACCESS_BOARDS_KM * 1000:
+                        continue
+                    for t, d, _ in self.named(b):
+                        rest = d * 1000 - off
+                        if t != town or rest <= 0 or rest > reg.last - reg.first:
+                            continue
+                        if great_circle_km(j.lat, j.lon, n.lat, n.lon) > rest / 1000 + CENTRE_STRAIGHT_SLACK_KM:
+                            continue
+                        candidates.append((a.m + rest if a.m == reg.first else a.m - rest, b, d, junction))
+        best: list[tuple[int, Board, int, str]] = []
+        for centre, _, _, _ in sorted(candidates, key=lambda c: (c[0], c[1].oid)):
+            group = list({c[1].oid: c for c in candidates if abs(c[0] - centre) <= CENTRE_GROUP_M}.values())
+            if len(group) > len(best):
+                best = group
+        if len(best) < CENTRE_MIN_BOARDS:
+            return None
+        m = round(statistics.median(c[0] for c in best))
+        self.town_boards += [TownBoard(town, c[1].road, c[1], c[2], c[0]) for c in sorted(best, key=lambda c: (c[1].m, c[1].oid))]
+        where = self.g.nodes[best[0][3]].name
+        return m, (f"the town's centre by {len(best)} boards of road {best[0][1].road} near {where}, where road "
+                   f"{road} begins or ends, naming it: the figure less the way to {where} (median; town_boards.csv)")
 
     def _road_ends(self, road: str) -> None:
         """The nodes where the graph's stretches of a road end: where the
