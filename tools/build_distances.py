@@ -763,6 +763,14 @@ def town_boards_csv(g: Graph, addr: Addresses) -> str:
     return out.getvalue()
 
 
+def write_rows(path: Path, rows: list[list[str]]) -> None:
+    """A data file written back row for row, as the csv module quotes it."""
+    out = io.StringIO()
+    csv.writer(out, lineterminator="\n").writerows(rows)
+    with path.open("w", encoding="utf-8", newline="") as f:
+        f.write(out.getvalue())
+
+
 def update_roads(g: Graph, addr: Addresses) -> int:
     """Give every stretch whose two ends have addresses on its road those
     addresses, their difference as km and basis register, and every stretch
@@ -794,10 +802,7 @@ def update_roads(g: Graph, addr: Addresses) -> int:
             row[col["note"]] = ""
         if row != old:
             changed += 1
-    out = io.StringIO()
-    csv.writer(out, lineterminator="\n").writerows(rows)
-    with ROADS_CSV.open("w", encoding="utf-8", newline="") as f:
-        f.write(out.getvalue())
+    write_rows(ROADS_CSV, rows)
     return changed
 
 
@@ -973,10 +978,7 @@ def place_junctions(addr: Addresses) -> int:
         if placed is not None and (row[col["lat"]], row[col["lon"]]) != placed[:2]:
             row[col["lat"]], row[col["lon"]], row[col["source"]] = placed
             changed += 1
-    out = io.StringIO()
-    csv.writer(out, lineterminator="\n").writerows(rows)
-    with NODES_CSV.open("w", encoding="utf-8", newline="") as f:
-        f.write(out.getvalue())
+    write_rows(NODES_CSV, rows)
     return changed
 
 

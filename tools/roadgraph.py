@@ -1042,6 +1042,22 @@ class Addresses:
         m = round(statistics.median(u.centre for u in used))
         return m, f"the town's centre by {len(used)} board{'s' if len(used) > 1 else ''} naming it (median; town_boards.csv)"
 
+    def _figures_beyond(self, junction: str, town: int, but: str = ""):
+        """The figures for a town on the boards of the junction's roads (but
+        one) within ACCESS_BOARDS_KM of the junction's address on them:
+        (road, board, figure, the figure less the way to the junction in
+        metres), the way on from the junction that the boards sign."""
+        for road in self.roads_at.get(junction, []):
+            at = self.addresses.get((junction, road))
+            if road == but or at is None:
+                continue
+            for b in self.on_road.get(road, []):
+                off = abs(b.m - at.m)
+                if off <= ACCESS_BOARDS_KM * 1000:
+                    for t, d, _ in self.named(b):
+                        if t == town:
+                            yield road, b, d, d * 1000 - off
+
     def _centre_from_end(self, town: int, road: str) -> tuple[int, str] | None:
         """A town's centre on a road without boards that name it, from where
         the road begins or ends on another road: the boards of that other
@@ -1056,21 +1072,12 @@ class Addresses:
             if r != road or a.m not in (reg.first, reg.last) or not a.source.startswith("register"):
                 continue
             j = self.g.nodes[junction]
-            for other in self.roads_at.get(junction, []):
-                at = self.addresses.get((junction, other))
-                if other == road or at is None:
+            for other, b, d, rest in self._figures_beyond(junction, town, but=road):
+                if rest <= 0 or rest > reg.last - reg.first:
                     continue
-                for b in self.on_road.get(other, []):
-                    off = abs(b.m - at.m)
-                    if off > ACCESS_BOARDS_KM * 1000:
-                        continue
-                    for t, d, _ in self.named(b):
-                        rest = d * 1000 - off
-                        if t != town or rest <= 0 or rest > reg.last - reg.first:
-                            continue
-                        if great_circle_km(j.lat, j.lon, n.lat, n.lon) > rest / 1000 + CENTRE_STRAIGHT_SLACK_KM:
-                            continue
-                        candidates.append((a.m + rest if a.m == reg.first else a.m - rest, b, d, junction))
+                if great_circle_km(j.lat, j.lon, n.lat, n.lon) > rest / 1000 + CENTRE_STRAIGHT_SLACK_KM:
+                    continue
+                candidates.append((a.m + rest if a.m == reg.first else a.m - rest, b, d, junction))
         best: list[tuple[int, Board, int, str]] = []
         for centre, _, _, _ in sorted(candidates, key=lambda c: (c[0], c[1].oid)):
             group = list({c[1].oid: c for c in candidates if abs(c[0] - centre) <= CENTRE_GROUP_M}.values())
@@ -1198,19 +1205,10 @@ class Addresses:
         t = self.town_of[town]
         straight = straight_km(self.g.nodes[town], self.g.nodes[junction])
         lengths = []
-        for road in self.roads_at.get(junction, []):
-            at = self.addresses.get((junction, road))
-            if at is None:
-                continue
-            for b in self.on_road.get(road, []):
-                off = abs(b.m - at.m)
-                if off > ACCESS_BOARDS_KM * 1000:
-                    continue
-                for tt, d, _ in self.named(b):
-                    rest = d * 1000 - off
-                    if tt == t and straight * 1000 - 500 <= rest <= 3 * straight * 1000 + 2000:
-                        lengths.append(rest)
-                        self.town_boards.append(TownBoard(t, road, b, d, at.m))
+        for road, b, d, rest in self._figures_beyond(junction, t):
+            if straight * 1000 - 500 <= rest <= 3 * straight * 1000 + 2000:
+                lengths.append(rest)
+                self.town_boards.append(TownBoard(t, road, b, d, self.addresses[(junction, road)].m))
         if not lengths:
             return None
         return (round_tenths(statistics.median(lengths) / 1000),
