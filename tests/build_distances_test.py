@@ -435,10 +435,11 @@ class CentresByTheBoards(unittest.TestCase):
 
     def test_a_town_on_a_road_without_boards_by_the_boards_where_it_begins(self):
         # Road 71 has no board; road 3's boards at Rõngu, where it begins,
-        # sign Otepää 18.
+        # sign Otepää 18, and road 2's at Kanepi, where it ends at km
+        # 39.245, sign Otepää 21: its centre lies at about km 18.
         a = self.addr.addresses.get(("otepaa", "71"))
         self.assertIsNotNone(a, "Otepää has no address on road 71")
-        self.assertEqual((a.m, "Rõngu" in a.source), (17968, True), a.source)
+        self.assertTrue(17500 <= a.m <= 18500 and "boards of road" in a.source, f"{a.m}: {a.source}")
 
     def test_a_road_end_that_no_board_places_comes_from_road_ends_csv(self):
         reg = self.addr.register["7"]
