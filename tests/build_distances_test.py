@@ -441,6 +441,13 @@ class CentresByTheBoards(unittest.TestCase):
         self.assertIsNotNone(a, "Otepää has no address on road 71")
         self.assertTrue(17500 <= a.m <= 18500 and "boards of road" in a.source, f"{a.m}: {a.source}")
 
+    def test_a_junction_placed_at_a_board_has_that_board_s_address(self):
+        # Board 1062222 of road 49 (km 58.785) signs Helme 38, road 24162
+        # Loodi-Helme's whole length: the Loodi junction stands there, not
+        # at km 60.047, where road 24162's boards come nearest road 49's.
+        a = self.addr.addresses.get(("loodi", "49"))
+        self.assertEqual(a.m if a else None, 58785, a.source if a else "no address")
+
     def test_a_road_end_that_no_board_places_comes_from_road_ends_csv(self):
         reg = self.addr.register["7"]
         cases = [("murati", reg.first), ("luhamaa", reg.last)]

@@ -192,6 +192,7 @@ def round_tenths(km: float) -> int:
 class Node:
     def __init__(self, row: dict[str, str]) -> None:
         where = f"nodes.csv line {row['_line']}"
+        self.source = row["source"]
         self.id = row["id"]
         self.name = row["name"]
         self.kind = row["kind"]
@@ -701,6 +702,8 @@ POSITION_EXCESS_SHARE = 0.1
 # A node's address with a board of its road this close to it (in metres of
 # the road) is a point whose position the board gives.
 ADDRESS_BOARD_M = 300
+# A node this close to a board that its source names stands at that board.
+BOARD_PLACED_KM = 0.05
 # An access stretch from its junction: the boards of the junction's roads
 # that name its town within this many km of the junction give its length.
 ACCESS_BOARDS_KM = 25
@@ -1153,6 +1156,11 @@ class Addresses:
         n = self.g.nodes[node]
         boards = self.on_road.get(road, [])
         near = [b for b in boards if board_km(b, n.lat, n.lon) <= JUNCTION_SEARCH_KM]
+        # A junction placed at a board of the road (nodes.csv says by which)
+        # has that board's address.
+        at = [b for b in near if board_km(b, n.lat, n.lon) <= BOARD_PLACED_KM and f"board {b.oid}" in n.source]
+        if at:
+            return at[0].m, f"board {at[0].oid} (km {at[0].km}), where the node is placed (nodes.csv)"
         meets = []
         for other in self.roads_at.get(node, []):
             if other == road:
