@@ -1089,7 +1089,8 @@ class Addresses:
         if len(best) < CENTRE_MIN_BOARDS:
             return None
         m = round(statistics.median(c[0] for c in best))
-        self.town_boards += [TownBoard(town, c[1].road, c[1], c[2], c[0]) for c in sorted(best, key=lambda c: (c[1].m, c[1].oid))]
+        self.town_boards += [TownBoard(town, c[1].road, c[1], c[2], c[0])
+                             for c in sorted(best, key=lambda c: (c[1].m, c[1].oid))]
         where = self.g.nodes[best[0][3]].name
         return m, (f"the town's centre by {len(best)} boards of road {best[0][1].road} near {where}, where road "
                    f"{road} begins or ends, naming it: the figure less the way to {where} (median; town_boards.csv)")
@@ -1249,8 +1250,8 @@ class Addresses:
         """The addresses of a stretch's two ends on its road, if both are
         known.  Their difference is the road's own length between them, and
         it stands even where the nodes' positions disagree with it: then a
-        node is off the point of the road that its address names (see
-        disagreeing), and the disagreement is answered, not the length."""
+        node is off the point of the road that its address names, and the
+        disagreement is answered (kind position), not the length."""
         a, b = self.addresses.get((s.a, s.road)), self.addresses.get((s.b, s.road))
         if a is None or b is None:
             return None
