@@ -11,6 +11,7 @@ from __future__ import annotations
 import csv
 import importlib.util
 import io
+import re
 import shutil
 import subprocess
 import sys
@@ -95,12 +96,16 @@ def set_node(node, column, value):
     return lambda tree: edit_rows(tree / "data" / "nodes.csv", change)
 
 
-def load_generator():
-    """The generator as a module, reading this tree's data."""
-    spec = importlib.util.spec_from_file_location("build_distances", ROOT / "tools" / "build_distances.py")
+def load_module(name):
+    """A module of tools/, reading this tree's data."""
+    spec = importlib.util.spec_from_file_location(name, ROOT / "tools" / f"{name}.py")
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
     return module
+
+
+def load_generator():
+    return load_module("build_distances")
 
 
 def assert_refused(test: unittest.TestCase, cases, prepare=copy_tree, args=()) -> None:
@@ -120,15 +125,95 @@ def assert_refused(test: unittest.TestCase, cases, prepare=copy_tree, args=()) -
                 test.assertEqual((tree / f).read_bytes(), before[f], f"{name}: {f} was rewritten")
 
 
+def committed_rows(name: str) -> list[dict[str, str]]:
+    with (ROOT / "data" / name).open(encoding="utf-8", newline="") as f:
+        return list(csv.DictReader(f))
+
+
+def samples():
+    """From the committed data, so that the cases follow it as it grows: a
+    stretch measured by the register, and one that keeps a published length
+    or an estimate, neither of them a ferry or an access stretch."""
+    roads = committed_rows("roads.csv")
+    register = next((r["from"], r["to"]) for r in roads if r["basis"] == "register" and r["class"] == "main")
+    other = next((r["from"], r["to"]) for r in roads
+                 if r["basis"] in ("published", "estimate") and r["class"] in ("main", "basic", "secondary"))
+    return register, other
+
+
+def set_addresses(a, b, from_km, to_km):
+    """Give a register stretch other addresses, and the km they make, as a
+    hand edit that keeps the row consistent in itself would."""
+    def change(rows):
+        r = stretch(rows, a, b)
+        col = rows[0].index
+        r[col("from_km")], r[col("to_km")] = from_km, to_km
+        r[col("km")] = f"{abs(float(to_km) - float(from_km)):.1f}"
+        return rows
+    return lambda tree: edit_rows(tree / "data" / "roads.csv", change)
+
+
+def drop_answers(kind):
+    def change(rows):
+        return [r for r in rows if r[0] != kind]
+    return lambda tree: edit_rows(tree / "data" / "check_answers.csv", change)
+
+
+def drop_board_answers():
+    return drop_answers("board")
+
+
+def set_column(name, match, column, value):
+    """Set one column of the first row of data/name whose first columns are
+    match."""
+    def change(rows):
+        col = rows[0].index(column)
+        for r in rows[1:]:
+            if r[:len(match)] == list(match):
+                r[col] = value
+                return rows
+        raise AssertionError(f"no row {match} in {name}")
+    return lambda tree: edit_rows(tree / "data" / name, change)
+
+
 class GeneratorRefusesFaults(unittest.TestCase):
     def test_faulty_data_fails_loudly_and_keeps_the_table(self):
+        register, other = samples()
+        signed = next((r["from"], r["to"]) for r in committed_rows("roads.csv") if r["basis"] == "signs")
+        placed, placed_lat = next((r["id"], r["lat"]) for r in committed_rows("nodes.csv")
+                                  if r["source"].startswith("where roads "))
+        reg_row = next(r for r in committed_rows("roads.csv") if (r["from"], r["to"]) == register)
+        uduvere = next(r for r in committed_rows("roads.csv") if (r["from"], r["to"]) == ("uduvere", "parnu"))
+        at_board, at_board_lon = next((r["id"], r["lon"]) for r in committed_rows("nodes.csv")
+                                      if r["source"].startswith("the junction where its road's address puts it"))
         cases = [
-            ("stretch shorter than the straight line",
-             set_km("risti", "haapsalu", "20.0"), "shorter than the straight line"),
+            ("stretch shorter than the straight line", set_km(*other, "0.1"), "shorter than the straight line"),
             ("stretch far longer than the straight line with no reason",
-             set_km("heltermaa", "kardla", "40.0"), "say why in long_because"),
-            ("a town moved off its roads",
-             set_node("paldiski", "lat", "59.9000"), "shorter than the straight line"),
+             set_km(*other, "999.0"), "say why in long_because"),
+            ("a register stretch whose km is not the difference of its addresses",
+             set_km(*register, f"{float(reg_row['km']) + 1:.1f}"), "is not the difference of its addresses"),
+            ("a register stretch with addresses the data does not give",
+             set_addresses(*register, reg_row["from_km"], f"{float(reg_row['to_km']) + 0.5:.3f}"),
+             "run python3 tools/build_distances.py --update"),
+            ("a stretch measured by its boards given another length",
+             set_km(*signed, "99.0"), "but the boards give"),
+            ("a register stretch without its addresses",
+             set_column("roads.csv", register, "from_km", ""), "if and only if its basis is register"),
+            ("a basis that is none of the four", set_column("roads.csv", other, "basis", "guess"),
+             "basis must be one of register, signs, published, estimate"),
+            ("a junction moved off where the boards of its roads meet",
+             set_node(placed, "lat", f"{float(placed_lat) + 0.01:.4f}"), "the boards put the junction at"),
+            ("a junction moved off the board that stands at its address",
+             set_node(at_board, "lon", f"{float(at_board_lon) - 0.02:.4f}"), "the boards put the junction at"),
+            ("a register stretch whose nodes' positions contradict its addresses, unanswered",
+             drop_answers("position"), "answer where the road runs in check_answers.csv (kind position)"),
+            ("a register stretch answered as contradicted by its nodes that is not",
+             append_line("check_answers.csv", f'position,{register[0]},{register[1]},"no reason"'),
+             "is no longer against the straight line"),
+            ("a road's end given at a node that road does not reach",
+             append_line("road_ends.csv", 'paide,7,first,"no reason"'), "a road of the graph at it"),
+            ("a road's end given at a node whose boards place it already",
+             append_line("road_ends.csv", 'tartu,2,first,"no reason"'), "has its address on road 2 already"),
             ("a latitude with three decimals",
              set_node("paide", "lat", "58.883"), "coordinate '58.883' must have four decimals"),
             ("a longitude with five decimals",
@@ -138,7 +223,8 @@ class GeneratorRefusesFaults(unittest.TestCase):
             ("a negative town index",
              set_node("paide", "town_index", "-1"), "town_index -1 is outside 0-58"),
             ("main road too long for the stated distance from Tallinn",
-             set_km("uduvere", "parnu", "38.5"), "Tallinn-Pärnu stated 128 km"),
+             set_addresses("uduvere", "parnu", uduvere["from_km"], f"{float(uduvere['to_km']) + 12:.3f}"),
+             "Tallinn-Pärnu stated 128 km"),
             ("a real road left out, so a pair goes far round",
              drop_stretch("kose", "kehra"), "a road is missing, or list the pair"),
             ("a page's figure the table does not confirm",
@@ -159,8 +245,37 @@ class GeneratorRefusesFaults(unittest.TestCase):
             ("a stated distance from Tallinn answered although the graph matches it",
              append_line("check_answers.csv", 'tallinn,Tallinn,Paide,"no reason"'),
              "Tallinn-Paide is matched now"),
-            ("a computed cell beaten by a detour through a stated cell",
-             set_km("maardu-jct", "maardu", "20.0"), "is beaten by"),
+            ("a stretch answered as carried by no register road that has its addresses",
+             append_line("check_answers.csv", f'stretch,{register[0]},{register[1]},"no reason"'),
+             "has its addresses now"),
+            ("a board more than 3 km off without its answer", drop_board_answers(), "answer it in check_answers.csv (kind board)"),
+            ("a board answered that agrees with the graph",
+             append_line("check_answers.csv", 'board,1011468,Rakvere,"no reason"'),
+             "is not more than 3 km off"),
+            ("a board spelling given for a town's own name",
+             append_line("place_aliases.csv", 'tartu,Tartu,"no reason"'), "not a town's own name"),
+            ("a board spelling for a town not of the list",
+             append_line("place_aliases.csv", 'stokholm,Stockholm,"the signs README"'),
+             "'Stockholm' is not a town of the list"),
+            ("the hub named for a town not of the list",
+             set_column("table_rules.csv", ("hub",), "from", "Tallin"), "'Tallin' is not a town of the list"),
+        ]
+        assert_refused(self, cases)
+
+    def test_the_stated_figures_are_refused_when_malformed(self):
+        # A pair typed twice would leave one of its figures unread, and the
+        # hub's figures are stated both ways: a one-way Tallinn row would let
+        # a computed cell stand in its mirror.
+        cases = [
+            ("a pair stated twice", append_line("stated.csv", 'Tallinn,Tartu,186,both,"a page",'),
+             "Tallinn->Tartu is stated twice"),
+            ("a pair stated twice, the second time the other way round",
+             append_line("stated.csv", 'Tartu,Tallinn,186,both,"a page",'), "Tartu->Tallinn is stated twice"),
+            ("a Tallinn row marked one-way", set_column("stated.csv", ("Tallinn", "Tartu"), "direction", "one-way"),
+             "the distances from Tallinn are stated both ways"),
+            ("a row to Tallinn marked one-way",
+             append_line("stated.csv", 'Rapla,Tallinn,53,one-way,"a page",'),
+             "the distances from Tallinn are stated both ways"),
         ]
         assert_refused(self, cases)
 
@@ -186,6 +301,35 @@ class GeneratorRefusesFaults(unittest.TestCase):
                 self.assertIn(expected, problems, f"{name}: {start}->{end} one km longer than "
                                                   f"{end}->{start}; expected {expected!r} in {problems}")
 
+    def test_a_cell_beaten_by_a_detour_is_refused_unless_the_islands_excuse_it(self):
+        # A computed cell is a shortest way, so a detour through a third town
+        # beats it only by rounding, or where the Sõru-Triigi ferry may be
+        # chained into a journey to or from the mainland.  Between the two
+        # islands the ferry is everyday, so nothing excuses a detour there.
+        gen = load_generator()
+        g = gen.Graph()
+        st = gen.Stated(g.names)
+        legs = gen.short_stated_legs(g, st, gen.read_answers(g.names, g.hub))
+        cases = [("a mainland cell", "Paide", "Türi", "Rapla"),
+                 ("between the islands, by the ferry's own port", "Kärdla", "Kuressaare", "Sõru")]
+        for name, start, end, via in cases:
+            with self.subTest(name):
+                m = gen.build_table(g, st, legs)
+                i, j, k = (g.names.index(t) for t in (start, end, via))
+                m[i][j] = m[j][i] = m[i][k] + m[k][j] + 10
+                problems = [p for p in gen.check_table(g, m, st) if p.startswith(f"({i},{j})")]
+                self.assertTrue(any(f"via {via}" in p for p in problems),
+                                f"{start}->{end} made 10 km longer than by {via}: expected it beaten by {via}, "
+                                f"got {problems}")
+        cases = [("both towns on islands", "Kärdla", "Sõru", "Kuressaare", False),
+                 ("the mainland by the islands' ferry", "Haapsalu", "Kärdla", "Kuressaare", True),
+                 ("the mainland by its own ferry", "Haapsalu", "Virtsu", "Kuressaare", False)]
+        for name, start, via, end, allowed in cases:
+            with self.subTest(name):
+                i, k, j = (g.names.index(t) for t in (start, via, end))
+                self.assertEqual(gen.detour_allowed(g, i, k, j), allowed,
+                                 f"{start} by {via} to {end}: expected excused {allowed}")
+
     def test_check_mode_fails_on_a_table_edited_by_hand(self):
         with tempfile.TemporaryDirectory() as tmp:
             tree = Path(tmp)
@@ -197,15 +341,37 @@ class GeneratorRefusesFaults(unittest.TestCase):
             self.assertIn("DistanceTable.inc is not what the data gives", result.stderr)
 
     def test_regenerating_gives_the_same_bytes(self):
+        outputs = TABLE_FILES + ("data/graph_check.txt", "data/junction_addresses.csv", "data/town_boards.csv")
         with tempfile.TemporaryDirectory() as tmp:
             tree = Path(tmp)
             copy_tree(tree)
-            for f in TABLE_FILES + ("data/graph_check.txt",):
+            for f in outputs:
                 (tree / f).unlink()
             first = run(tree)
             self.assertEqual(first.returncode, 0, first.stderr)
-            for f in TABLE_FILES + ("data/graph_check.txt",):
+            for f in outputs:
                 self.assertEqual((tree / f).read_bytes(), (ROOT / f).read_bytes(), f"{f} differs from the committed one")
+
+    def test_update_gives_a_stretch_the_addresses_of_its_ends(self):
+        register, _ = samples()
+        row = next(r for r in committed_rows("roads.csv") if (r["from"], r["to"]) == register)
+        with tempfile.TemporaryDirectory() as tmp:
+            tree = Path(tmp)
+            copy_tree(tree)
+            roads = (tree / "data" / "roads.csv").read_bytes()
+            set_addresses(*register, row["from_km"], f"{float(row['to_km']) + 3:.3f}")(tree)
+            result = run(tree, "--update")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual((tree / "data" / "roads.csv").read_bytes(), roads,
+                             f"--update did not give {register} back the addresses of its ends")
+
+    def test_the_table_names_all_its_inputs(self):
+        header = (ROOT / "src" / "towns" / "DistanceTable.inc").read_text(encoding="utf-8").splitlines()[0]
+        for name in ("data/roads.csv", "data/nodes.csv", "data/stated.csv", "data/table_rules.csv",
+                     "data/junction_addresses.csv", "data/signs/boards.csv", "data/register/sections_2023.csv",
+                     "data/place_aliases.csv"):
+            with self.subTest(name):
+                self.assertIn(name, header, f"the table's header does not name {name}: {header!r}")
 
 
 def set_stated(start, end, km):
@@ -236,7 +402,77 @@ class StatedCellsAreChecked(unittest.TestCase):
         assert_refused(self, cases)
 
 
+class CentresByTheBoards(unittest.TestCase):
+    """Where the boards put a town's centre on a road, on the committed
+    boards and register: each case is a road whose boards show the rule."""
+
+    @classmethod
+    def setUpClass(cls):
+        load_generator()                    # imports the data module as the generator does
+        rg = sys.modules["roadgraph"]
+        cls.addr = rg.Addresses(rg.Graph())
+
+    def centre(self, town, road):
+        found = self.addr._centre(self.addr.town_of[town], road)
+        return None if found is None else found[0]
+
+    def test_a_town_is_placed_only_by_boards_whose_figure_can_reach_its_centre(self):
+        # Road 59's boards sign Pärnu 2 at km 1.847, 6.0 km from the town's
+        # position: they count to another point of the town, and so do the
+        # boards that agree with them; road 5's boards place it.
+        cases = [("parnu", "59", None), ("parnu", "5", -4836), ("sindi", "5", 7163)]
+        for town, road, expected in cases:
+            with self.subTest(town=town, road=road):
+                self.assertEqual(self.centre(town, road), expected, f"{town} on road {road}")
+
+    def test_the_one_board_of_a_road_places_a_town_in_its_streets(self):
+        # Road 22 has one board, at Väike-Maarja (km 26.383): Rakvere 26.
+        # Its register begins at km 3.034, so the centre lies in the streets.
+        cases = [("rakvere", "22", 383), ("tapa", "24", 1306)]
+        for town, road, expected in cases:
+            with self.subTest(town=town, road=road):
+                self.assertEqual(self.centre(town, road), expected, f"{town} on road {road}")
+
+    def test_a_town_on_a_road_without_boards_by_the_boards_where_it_begins(self):
+        # Road 71 has no board; road 3's boards at Rõngu, where it begins,
+        # sign Otepää 18, and road 2's at Kanepi, where it ends at km
+        # 39.245, sign Otepää 21: its centre lies at about km 18.
+        a = self.addr.addresses.get(("otepaa", "71"))
+        self.assertIsNotNone(a, "Otepää has no address on road 71")
+        self.assertTrue(17500 <= a.m <= 18500 and "boards of road" in a.source, f"{a.m}: {a.source}")
+
+    def test_a_junction_placed_at_a_board_has_that_board_s_address(self):
+        # Board 1062222 of road 49 (km 58.785) signs Helme 38, road 24162
+        # Loodi-Helme's whole length: the Loodi junction stands there, not
+        # at km 60.047, where road 24162's boards come nearest road 49's.
+        a = self.addr.addresses.get(("loodi", "49"))
+        self.assertEqual(a.m if a else None, 58785, a.source if a else "no address")
+
+    def test_a_road_end_that_no_board_places_comes_from_road_ends_csv(self):
+        reg = self.addr.register["7"]
+        cases = [("murati", reg.first), ("luhamaa", reg.last)]
+        for node, expected in cases:
+            with self.subTest(node=node):
+                a = self.addr.addresses.get((node, "7"))
+                self.assertEqual(a.m if a else None, expected, f"{node} on road 7")
+
+
 class Rounding(unittest.TestCase):
+    def test_tenths_round_half_up(self):
+        # Half to even (Python's round) would give 0.2 for 0.25 km and 0.0
+        # for 0.05: a length half way between two tenths goes up.
+        rg = load_module("roadgraph")
+        cases = [(0.25, 3), (0.35, 4), (0.05, 1), (1.15, 12), (2.45, 25), (0.24, 2), (10.0, 100)]
+        for km, expected in cases:
+            with self.subTest(km=km):
+                self.assertEqual(rg.round_tenths(km), expected,
+                                 f"{km} km: expected {expected} tenths, got {rg.round_tenths(km)}")
+        cases = [(250, 3), (249, 2), (50, 1), (49, 0), (1150, 12), (0, 0)]
+        for m, expected in cases:
+            with self.subTest(metres=m):
+                self.assertEqual(rg.tenths_of_metres(m), expected,
+                                 f"{m} m: expected {expected} tenths, got {rg.tenths_of_metres(m)}")
+
     def test_whole_km_rounds_half_up(self):
         gen = load_generator()
         cases = [(4, 0), (5, 1), (14, 1), (15, 2), (25, 3), (2675, 268), (2684, 268), (2685, 269)]
@@ -267,6 +503,7 @@ class TownsOnALine:
     def __init__(self, km):
         self.km = km
         self.names = [f"town {i}" for i in range(len(km))]
+        self.count = len(km)
 
     def straight(self, i, j):
         return abs(self.km[i] - self.km[j])
@@ -322,12 +559,23 @@ class Route(unittest.TestCase):
                 for (_, b), (a, _) in zip(ends, ends[1:]):
                     self.assertEqual(a, b, f"{start}->{end}: a stretch ends at {b} and the next starts at {a}")
                 for ln in stretches:
-                    # A published stretch shows its link, or its source's words where the
-                    # source names a page without one.
-                    self.assertRegex(ln, r"^  .+ - .+: \d+\.\d km, [a-z]+( road \S+)?, \S.*$", ln)
+                    # A stretch measured by the register shows its road's addresses in the
+                    # way's direction and where each comes from; any other its basis and
+                    # source (a published stretch its link or its source's words).
+                    found = re.match(r"^  .+ - .+: (\d+\.\d) km, [a-z]+ road (\S+) km (-?\d+\.\d{3})\u2013"
+                                     r"(-?\d+\.\d{3}), register 2023 and boards: .+ at km \3: \S.*; "
+                                     r".+ at km \4: \S.*$", ln)
+                    if found:
+                        km, _, a, b = found.groups()
+                        self.assertEqual(f"{(abs(round(float(b) * 1000) - round(float(a) * 1000)) + 50) // 100 / 10:.1f}",
+                                         km, f"the addresses do not give the km: {ln}")
+                    else:
+                        self.assertRegex(ln, r"^  .+ - .+: \d+\.\d km, [a-z]+( road \S+)?, "
+                                             r"(published|estimate|signs): \S.*$", ln)
                 if name == "a computed cell":
-                    self.assertEqual(stretches, ["  Paide - Türi: 14.0 km, main road 5, "
-                                                 "http://entsyklopeedia.ee/artikkel/t%C3%BCri2"])
+                    self.assertEqual(len(stretches), 1, stretches)
+                    self.assertRegex(stretches[0], r"^  Paide - Türi: \d+\.\d km, main road 5 km \d+\.\d{3}\u2013"
+                                                   r"\d+\.\d{3}, register 2023 and boards: Paide at km ")
                 total = sum(int(ln.split(": ")[1].split(" km")[0].replace(".", "")) for ln in stretches)
                 self.assertIn(f"{total // 10}.{total % 10} km", lines[-1], "the stretches do not add up")
                 if stated:
@@ -343,7 +591,7 @@ class Route(unittest.TestCase):
         gen = load_generator()
         g = gen.Graph()
         st = gen.Stated(g.names)
-        legs = gen.short_stated_legs(g, st, gen.read_answers(g.names))
+        legs = gen.short_stated_legs(g, st, gen.read_answers(g.names, g.hub))
         ways = gen.ways_through_stated(g, st, legs)
         if not ways:
             self.skipTest("no cell takes a stated figure")
@@ -362,166 +610,6 @@ class Route(unittest.TestCase):
         result = self.route("Tallinn", "Tartto")
         self.assertEqual(result.returncode, 2, result.stdout)
         self.assertIn("not a town of the list: Tartto", result.stderr)
-
-
-def committed_rows(name: str) -> list[dict[str, str]]:
-    with (ROOT / "data" / name).open(encoding="utf-8", newline="") as f:
-        return list(csv.DictReader(f))
-
-
-def samples() -> tuple[tuple[str, str], tuple[str, str], tuple[str, str]]:
-    """From the committed data: a trace with a place between its ends, an
-    estimate that is its trace times its class's factor, and a published
-    stretch that shares a node with that estimate, so that the cases below
-    follow the data as it grows."""
-    traces: dict[tuple[str, str], int] = {}
-    for r in committed_rows("traces.csv"):
-        traces[(r["from"], r["to"])] = traces.get((r["from"], r["to"]), 0) + 1
-    roads = committed_rows("roads.csv")
-    placed = next(k for k, n in traces.items() if n >= 3)
-    factored = [(r["from"], r["to"]) for r in roads if r["basis"] == "estimate" and "winding factor" in r["note"]]
-    published = [(r["from"], r["to"]) for r in roads if r["basis"] == "published" and r["class"] != "ferry"]
-    return placed, *next((e, p) for e in factored for p in published if set(e) & set(p))
-
-
-def edit_trace(key, which, column, value):
-    """Change one column of the first, last or a middle row of a trace."""
-    def change(rows):
-        mine = [r for r in rows[1:] if tuple(r[:2]) == key]
-        row = {"first": mine[0], "last": mine[-1], "middle": mine[len(mine) // 2]}[which]
-        row[rows[0].index(column)] = value
-        return rows
-    return lambda tree: edit_rows(tree / "data" / "traces.csv", change)
-
-
-def rename_trace(key, new_key):
-    def change(rows):
-        for r in rows[1:]:
-            if tuple(r[:2]) == key:
-                r[:2] = list(new_key)
-        return rows
-    return lambda tree: edit_rows(tree / "data" / "traces.csv", change)
-
-
-def add_sum(line):
-    """Append a row to published_sums.csv, writing its header first when the
-    tree has none yet."""
-    def change(tree):
-        path = tree / "data" / "published_sums.csv"
-        head = "" if path.exists() else "id,km,stretches,source,note\n"
-        with path.open("a", encoding="utf-8", newline="") as f:
-            f.write(head + line + "\n")
-    return change
-
-
-def km_of(tree: Path, key) -> str:
-    with (tree / "data" / "roads.csv").open(encoding="utf-8", newline="") as f:
-        return next(r["km"] for r in csv.DictReader(f) if (r["from"], r["to"]) == key)
-
-
-class Traces(unittest.TestCase):
-    def test_a_broken_trace_fails_the_build(self):
-        placed, factored, published = samples()
-        a, b = placed
-        pair = f'"{published[0]} {published[1]}; {factored[0]} {factored[1]}"'
-        cases = [
-            ("an end off its node", edit_trace(placed, "last", "lat", "57.5000"), "an end must be its node"),
-            ("an end named for another node", edit_trace(placed, "first", "name", b), "an end must be its node"),
-            ("a gap in seq", edit_trace(placed, "last", "seq", "99"), "seq must run 0, 1, 2"),
-            ("a point with no source", edit_trace(placed, "middle", "source", ""),
-             "every point needs its name and the source"),
-            ("a trace of no stretch", rename_trace(placed, (a, "nowhere")), "no such stretch"),
-            ("a trace the wrong way round", rename_trace(placed, (b, a)), f"write it from {a} to {b}"),
-            ("a point far off the road", edit_trace(placed, "middle", "lat", "57.5000"),
-             "a point lies off the road's way"),
-            ("a position with three decimals", edit_trace(placed, "middle", "lon", "25.500"),
-             "must have four decimals"),
-            ("an estimate that is not its trace times its class's factor", set_km(*factored, "99.9"),
-             "run python3 tools/build_distances.py --update"),
-            ("a published sum naming no stretch", add_sum("test-none,10.0,tallinn tartu,a page,"),
-             "'tallinn tartu' is no stretch of roads.csv"),
-            ("a published sum its published stretches exceed",
-             add_sum(f"test-over,{float(km_of(ROOT, published)) - 4:.1f},{pair},a page,"),
-             "the stretches it does not share leave -4.0 km"),
-            ("a published sum with no estimate to share",
-             add_sum(f"test-published,50.0,{published[0]} {published[1]},a page,"), "no estimate among its stretches"),
-        ]
-        assert_refused(self, cases, args=("--check",))
-
-    def test_update_gives_an_estimate_its_traced_length(self):
-        _, factored, _ = samples()
-        with tempfile.TemporaryDirectory() as tmp:
-            tree = Path(tmp)
-            copy_tree(tree)
-            roads = (tree / "data" / "roads.csv").read_bytes()
-            set_km(*factored, "99.9")(tree)
-            result = run(tree, "--update")
-            self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual((tree / "data" / "roads.csv").read_bytes(), roads,
-                             f"--update did not give {factored} back its traced length")
-
-    def test_an_estimate_in_a_published_sum_gets_what_the_sum_leaves(self):
-        # A published figure for the published stretch and the estimate
-        # beside it leaves the estimate what the published one does not take.
-        _, factored, published = samples()
-        with tempfile.TemporaryDirectory() as tmp:
-            tree = Path(tmp)
-            copy_tree(tree)
-            gen = load_generator()
-            g = gen.Graph()
-            expected = f"{gen.straight_km(g.nodes[factored[0]], g.nodes[factored[1]]) * 1.2:.1f}"
-            total = f"{float(km_of(tree, published)) + float(expected):.1f}"
-            add_sum(f'test-sum,{total},"{published[0]} {published[1]}; {factored[0]} {factored[1]}",a page,')(tree)
-            result = run(tree, "--update")
-            self.assertEqual(km_of(tree, factored), expected,
-                             f"{factored}: expected {expected} km, got {km_of(tree, factored)}")
-            with (tree / "data" / "roads.csv").open(encoding="utf-8", newline="") as f:
-                note = next(r["note"] for r in csv.DictReader(f) if (r["from"], r["to"]) == factored)
-            self.assertIn("'test-sum'", note)
-            self.assertNotIn("Traceback", result.stderr)
-
-
-class FakeStretch:
-    def __init__(self, cls, km):
-        self.cls, self.length = cls, round(km * 10)
-
-
-class Method(unittest.TestCase):
-    def setUp(self):
-        spec = importlib.util.spec_from_file_location("roadgraph", ROOT / "tools" / "roadgraph.py")
-        self.rg = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(self.rg)
-
-    def test_a_published_sum_is_shared_in_whole_tenths_that_add_up(self):
-        cases = [(169, [8.4, 9.8], [78, 91]), (100, [1.0, 1.0, 1.0], [34, 33, 33]),
-                 (434, [25.6, 12.3], [293, 141]), (7, [1.0, 2.0, 4.0], [1, 2, 4])]
-        for total, weights, expected in cases:
-            with self.subTest(total=total, weights=weights):
-                got = self.rg.share(total, weights)
-                self.assertEqual(got, expected, f"{total} tenths by {weights}: expected {expected}, got {got}")
-                self.assertEqual(sum(got), total)
-
-    def test_leave_one_out_fits_each_factor_without_its_stretch(self):
-        main = [FakeStretch("main", km) for km in (10.0, 11.0, 12.0, 13.0)]
-        fitted = {c: [] for c in self.rg.ROAD_CLASSES}
-        fitted["main"] = [(s, 10.0) for s in main]
-        loo = {x.stretch: x for x in self.rg.leave_one_out(fitted, "sum")}
-        cases = [(main[0], (11 + 12 + 13) / 30), (main[3], (10 + 11 + 12) / 30)]
-        for s, factor in cases:
-            with self.subTest(km=s.length / 10):
-                self.assertAlmostEqual(loo[s].predicted, 10.0 * factor, 9,
-                                       f"expected {10.0 * factor}, got {loo[s].predicted}")
-                self.assertAlmostEqual(loo[s].error, abs(10.0 * factor - s.length / 10) / (s.length / 10), 9)
-
-    def test_a_class_with_too_few_published_stretches_borrows(self):
-        fitted = {c: [] for c in self.rg.ROAD_CLASSES}
-        fitted["main"] = [(FakeStretch("main", km), 10.0) for km in (10.0, 11.0, 12.0)]
-        fitted["access"] = [(FakeStretch("access", 2.0), 1.0)]
-        factors = self.rg.class_factors(fitted, "sum")
-        for cls in ("basic", "secondary", "access"):
-            with self.subTest(cls):
-                self.assertEqual(factors[cls].fitted_on, "main", f"{cls}: expected main, got {factors[cls]}")
-                self.assertAlmostEqual(factors[cls].value, 1.1)
 
 
 if __name__ == "__main__":

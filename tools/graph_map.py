@@ -6,10 +6,11 @@
 reads the data through tools/roadgraph.py, with its checks, and writes
 into WORK_DIR
 
-    stretches.txt   every road stretch as a line along its trace (the
-                    published places its road passes, data/traces.csv), or
-                    straight where it has none: colour by class, dashed
-                    when its length is an estimate
+    stretches.txt   every road stretch as a line: a stretch measured by the
+                    register through the direction-sign boards of its road
+                    between its two ends' addresses, in address order, any
+                    other straight; colour by class, dashed when its length
+                    is an estimate
     detours.txt     the straight line between the two towns of each known
                     detour, dotted
     towns.txt       town nodes (lon lat size)
@@ -40,7 +41,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from roadgraph import DataError, Graph, read_detours, read_traces  # noqa: E402
+from roadgraph import Addresses, DataError, Graph, read_detours  # noqa: E402
 
 # Pen per class: colour and width. Estimates are drawn dashed in the same
 # colour, so class and basis read separately.
@@ -229,6 +230,17 @@ def place_labels(nodes: list[dict], segments: list[tuple[tuple[float, float], tu
     return lines, leaders
 
 
+def boards_between(addr: Addresses, s) -> list[tuple[float, float]]:
+    """The positions of a register stretch's boards between its ends'
+    addresses, in the stretch's direction (lon, lat); none for the rest."""
+    if s.basis != "register":
+        return []
+    lo, hi = sorted((s.from_m, s.to_m))
+    boards = [b for b in addr.on_road.get(s.road, []) if lo < b.m < hi]
+    boards.sort(key=lambda b: b.m, reverse=s.from_m > s.to_m)
+    return [(b.lon, b.lat) for b in boards]
+
+
 def main(argv: list[str]) -> int:
     if len(argv) != 4:
         print("usage: graph_map.py WORK_DIR REGION PROJECTION", file=sys.stderr)
@@ -237,17 +249,14 @@ def main(argv: list[str]) -> int:
     try:
         g = Graph()
         detours = [tuple(g.names[i] for i in sorted(pair)) for pair in read_detours(g.names)]
-        traces, problems = read_traces(g)
+        addr = Addresses(g)
     except DataError as e:
         print(f"FAILED: {e}", file=sys.stderr)
         return 1
-    if problems:
-        print("FAILED: broken traces:\n  " + "\n  ".join(problems), file=sys.stderr)
-        return 1
     nodes = {n.id: {"id": n.id, "name": n.name, "kind": n.kind, "lat": n.lat_text, "lon": n.lon_text}
              for n in g.nodes.values()}
-    roads = [{"from": s.a, "to": s.b, "class": s.cls, "basis": s.basis, "km": s.length / 10}
-             for s in g.stretches]
+    roads = [{"from": s.a, "to": s.b, "class": s.cls, "basis": s.basis, "km": s.length / 10,
+              "line": boards_between(addr, s)} for s in g.stretches]
     by_name = {r["name"]: r for r in nodes.values() if r["kind"] == "town"}
 
     ids = list(nodes)
@@ -262,10 +271,9 @@ def main(argv: list[str]) -> int:
     for s in sorted(roads, key=lambda s: order.index(s["class"])):
         colour, width = CLASS_PENS[s["class"]]
         pen = f"{width}p,{colour}" + (f",{DASH}" if s["basis"] == "estimate" else "")
-        trace = traces.get((s["from"], s["to"]))
         a, b = nodes[s["from"]], nodes[s["to"]]
-        points = ([f"{p.lon:.4f} {p.lat:.4f}" for p in trace.points] if trace
-                  else [f"{a['lon']} {a['lat']}", f"{b['lon']} {b['lat']}"])
+        points = ([f"{a['lon']} {a['lat']}"] + [f"{lon:.4f} {lat:.4f}" for lon, lat in s["line"]]
+                  + [f"{b['lon']} {b['lat']}"])
         out += [f"> -W{pen}", *points]
     (work / "stretches.txt").write_text("\n".join(out) + "\n", encoding="utf-8")
 
@@ -305,7 +313,7 @@ def main(argv: list[str]) -> int:
         legend.append(f"S 0.9c - 1.4c - {width}p,{colour} 2.0c {CLASS_TEXT[cls]}")
     legend += [
         "G 0.15c",
-        f"S 0.9c - 1.4c - 2.4p,black 2.0c published length",
+        f"S 0.9c - 1.4c - 2.4p,black 2.0c length by the register, the boards or a page",
         f"S 0.9c - 1.4c - 2.4p,black,{DASH} 2.0c estimated length",
         f"S 0.9c - 1.4c - {DETOUR_PEN} 2.0c known detour (straight line)",
         "G 0.15c",
@@ -314,12 +322,12 @@ def main(argv: list[str]) -> int:
     ]
     (work / "legend.txt").write_text("\n".join(legend) + "\n", encoding="utf-8")
 
-    published = [s for s in roads if s["basis"] == "published"]
+    register = [s for s in roads if s["basis"] == "register"]
     km = sum(s["km"] for s in roads)
-    pkm = sum(s["km"] for s in published)
+    rkm = sum(s["km"] for s in register)
     (work / "title.txt").write_text(
         f"{len(nodes)} nodes ({len(by_name)} towns), {len(roads)} stretches, {km:.0f} km; "
-        f"{len(published)} stretches ({pkm:.0f} km) with a published length; "
+        f"{len(register)} stretches ({rkm:.0f} km) measured by the road register; "
         f"{len(detours)} known detours\n", encoding="utf-8")
     return 0
 

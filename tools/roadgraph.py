@@ -4,26 +4,38 @@ One module for everything that reads the data, so that the generator
 (tools/build_distances.py, with its --route and --update), and the picture
 (tools/graph_map.py) see the same graph through the same checks.
 
-    data/nodes.csv          towns, junctions and ferry ports with coordinates
-    data/roads.csv          road stretches with class, length and source
-    data/stated.csv         the distances the road administration states, which
-                            the table keeps exactly
-    data/traces.csv         the places each stretch's road passes, in order
-    data/published_sums.csv published figures that fix the sum of several
-                            estimated stretches
-    data/known_detours.csv  town pairs whose road must go far round
-    data/validation.csv     road distances between towns stated on public pages
-    data/check_answers.csv  what was found out where the data and a published
-                            figure disagree
+    data/nodes.csv              towns, junctions and ferry ports with coordinates
+    data/roads.csv              road stretches: road number, the addresses of
+                                their two ends on it, length and source
+    data/table_rules.csv        the facts of the table that are no distance of
+                                the graph: the town whose row is stated, the
+                                smallest and the largest value
+    data/stated.csv             the distances the road administration states,
+                                which the table keeps exactly
+    data/register/              the road register's sections (2017, 2023)
+    data/signs/boards.csv       the direction-sign boards with their figures
+    data/place_aliases.csv      board spellings of the towns' names
+    data/road_ends.csv          nodes at a road's first or last address that
+                                no board places (a border crossing)
+    data/known_detours.csv      town pairs whose road must go far round
+    data/validation.csv         road distances between towns stated on pages
+    data/check_answers.csv      what was found out where the data and a
+                                published figure disagree
 
-Estimates.  A stretch without a published length is an estimate, and its
-length follows from its trace: the sum of the great-circle legs through the
-published places its road passes, times one winding factor for its class,
-fitted on the published stretches of that class.  Where a published figure
-fixes the sum of several stretches (kilometre posts around them, a stated
-distance from Tallinn), its estimates share what the published stretches
-among them leave, in proportion to their traced lengths.  An estimate that
-has no trace yet keeps the length in roads.csv and is reported as untraced.
+Written from them (and checked to be up to date):
+
+    data/junction_addresses.csv every node's address on each numbered road
+                                through it, with its source
+    data/town_boards.csv        the boards that place each town's centre
+
+Lengths.  A stretch of a national road is measured by the road register:
+its length is the difference of its two ends' addresses on its road, and an
+end's address comes from the register itself (a road's first or last
+address, where the road begins or ends there), from a board at the junction,
+from the boards that name a town (a board at address k that gives town T at
+d km puts T's centre at k + d or k - d), or from the junction's position
+between two boards of the road.  A stretch that no address can be had for
+keeps a published length or an estimate, and says so.
 
 Python 3.11 standard library only.
 """
@@ -35,7 +47,7 @@ import heapq
 import math
 import statistics
 from dataclasses import dataclass
-from decimal import Decimal, InvalidOperation
+from decimal import ROUND_HALF_UP, Decimal, InvalidOperation
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -43,51 +55,37 @@ DATA = ROOT / "data"
 NODES_CSV = DATA / "nodes.csv"
 ROADS_CSV = DATA / "roads.csv"
 STATED_CSV = DATA / "stated.csv"
-TRACES_CSV = DATA / "traces.csv"
-SUMS_CSV = DATA / "published_sums.csv"
+RULES_CSV = DATA / "table_rules.csv"
+REGISTER_DIR = DATA / "register"
+BOARDS_CSV = DATA / "signs" / "boards.csv"
+ALIASES_CSV = DATA / "place_aliases.csv"
+ROAD_ENDS_CSV = DATA / "road_ends.csv"
+ADDRESSES_CSV = DATA / "junction_addresses.csv"
+TOWN_BOARDS_CSV = DATA / "town_boards.csv"
 DETOURS_CSV = DATA / "known_detours.csv"
 VALIDATION_CSV = DATA / "validation.csv"
 ANSWERS_CSV = DATA / "check_answers.csv"
 
-ROADS_HEADER = ["from", "to", "km", "class", "road", "basis", "source", "note", "long_because"]
-TRACES_HEADER = ["from", "to", "seq", "name", "lat", "lon", "source"]
-SUMS_HEADER = ["id", "km", "stretches", "source", "note"]
+ROADS_HEADER = ["from", "to", "km", "class", "road", "from_km", "to_km", "basis", "source", "note", "long_because"]
+RULES_HEADER = ["rule", "from", "to", "km", "source"]
+ADDRESSES_HEADER = ["node", "road", "km", "source"]
+TOWN_BOARDS_HEADER = ["town", "road", "board", "board_km", "distance_km", "centre_km"]
 STATED_HEADER = ["from", "to", "km", "direction", "source", "note"]
-
-TOWN_COUNT = 59
-TALLINN = 46
 
 CLASSES = ("main", "basic", "secondary", "access", "ferry")
 ROAD_CLASSES = CLASSES[:-1]
-ANSWER_KINDS = ("tallinn", "validation", "road")
-BASES = ("published", "estimate")
+ANSWER_KINDS = ("tallinn", "validation", "road", "board", "stretch", "position")
+BASES = ("register", "signs", "published", "estimate")
+# The register's survey whose addresses the boards share, and the older one
+# that shows where a road was rebuilt.
+REGISTER_YEAR = 2023
+CHECK_YEAR = 2017
 
 # A stretch may not be shorter than the straight line between its ends (the
 # coordinates are rounded, hence the slack), and a road much longer than the
 # straight line must say why.
 STRAIGHT_SLACK_KM = 0.5
 STRETCH_RATIO = 1.5
-
-# Traces.  A trace longer than this many times its stretch's straight line
-# (and longer than it by more than the margin) has a point off the road's way,
-# unless the stretch says why it is long.  A leg longer than FINE_LEG_KM
-# leaves the road's line between its two points to a straight line: the
-# share of estimated km traced without such legs is one of the figures
-# reported.
-TRACE_ABSURD_RATIO = 2.0
-TRACE_ABSURD_MARGIN_KM = 10.0
-FINE_LEG_KM = 12.0
-
-# Winding factors.  A class with fewer published traced stretches than this
-# borrows the factor of the class named here, the nearest in kind of road.
-MIN_FIT_STRETCHES = 3
-BORROWS_FROM = {"access": "secondary", "secondary": "basic", "basic": "main", "main": None}
-# How a class's factor is fitted on its published stretches: "sum" (their
-# published km over their traced km) or "median" (the median of each one's
-# published / traced).  Both are tried, leave-one-out, and the one whose
-# median error (then worst) is lower is used; a tie goes to the first.
-FITS = ("sum", "median")
-
 
 class DataError(Exception):
     """A problem in the input data that stops the build at once."""
@@ -137,16 +135,39 @@ def longitude(text: str, where: str) -> float:
     return coordinate(text, 21.6, 28.3, where)
 
 
+def scaled(text: str, scale: int, where: str, what: str) -> int:
+    """A decimal figure times scale, which must come out whole."""
+    try:
+        value = Decimal(text) * scale
+    except InvalidOperation:
+        raise DataError(f"{where}: {what} {text!r} is not a number") from None
+    if value != value.to_integral_value():
+        raise DataError(f"{where}: {what} {text!r} has too many decimals")
+    return int(value)
+
+
 def tenths(text: str, where: str) -> int:
     """Parse a length in km with at most one decimal into tenths of a km."""
-    try:
-        value = Decimal(text)
-    except InvalidOperation:
-        raise DataError(f"{where}: km {text!r} is not a number") from None
-    scaled = value * 10
-    if value <= 0 or scaled != scaled.to_integral_value():
+    value = scaled(text, 10, where, "km")
+    if value <= 0:
         raise DataError(f"{where}: km must be positive with at most one decimal")
-    return int(scaled)
+    return value
+
+
+def metres(text: str, where: str) -> int:
+    """An address in km with at most three decimals, in whole metres."""
+    return scaled(text, 1000, where, "address")
+
+
+def address_text(m: int) -> str:
+    """Metres as an address in km with three decimals.  A town's centre may
+    lie before a road's km 0, in the town's streets: a negative address."""
+    return f"{'-' if m < 0 else ''}{abs(m) // 1000}.{abs(m) % 1000:03d}"
+
+
+def tenths_of_metres(m: int) -> int:
+    """A length in metres to tenths of a km, half up."""
+    return (m + 50) // 100
 
 
 def km_text(length_tenths: int) -> str:
@@ -160,8 +181,9 @@ def whole_km(tenths_km: int) -> int:
 
 
 def round_tenths(km: float) -> int:
-    """A length in km to whole tenths, half up."""
-    return math.floor(km * 10 + 0.5)
+    """A length in km to whole tenths, half up (0.25 km is 0.3, not 0.2).
+    Decimal, so that a length typed as 0.25 is not read as 0.2499..."""
+    return int(Decimal(repr(km)).scaleb(1).quantize(Decimal(1), rounding=ROUND_HALF_UP))
 
 
 # --------------------------------------------------------------------------
@@ -170,6 +192,7 @@ def round_tenths(km: float) -> int:
 class Node:
     def __init__(self, row: dict[str, str]) -> None:
         where = f"nodes.csv line {row['_line']}"
+        self.source = row["source"]
         self.id = row["id"]
         self.name = row["name"]
         self.kind = row["kind"]
@@ -183,9 +206,12 @@ class Node:
 def read_nodes() -> tuple[dict[str, Node], list[str], list[str]]:
     """Return (nodes by id, town ids by index, town names by index)."""
     nodes: dict[str, Node] = {}
-    town_ids: list[str | None] = [None] * TOWN_COUNT
     header = ["id", "name", "kind", "town_index", "lat", "lon", "source", "note"]
-    for row in read_csv(NODES_CSV, header):
+    rows = read_csv(NODES_CSV, header)
+    # The list is as long as nodes.csv has towns, indexed 0, 1, 2, ...
+    count = sum(1 for row in rows if row["kind"] == "town")
+    town_ids: list[str | None] = [None] * count
+    for row in rows:
         where = f"nodes.csv line {row['_line']}"
         node_id = row["id"]
         if not node_id or node_id in nodes:
@@ -197,8 +223,8 @@ def read_nodes() -> tuple[dict[str, Node], list[str], list[str]]:
                 index = int(row["town_index"])
             except ValueError:
                 raise DataError(f"{where}: a town needs a town_index") from None
-            if not 0 <= index < TOWN_COUNT:
-                raise DataError(f"{where}: town_index {index} is outside 0-{TOWN_COUNT - 1}")
+            if not 0 <= index < count:
+                raise DataError(f"{where}: town_index {index} is outside 0-{count - 1}")
             if town_ids[index] is not None:
                 raise DataError(f"{where}: town_index {index} is already {town_ids[index]}'s")
             town_ids[index] = node_id
@@ -209,7 +235,7 @@ def read_nodes() -> tuple[dict[str, Node], list[str], list[str]]:
     if missing:
         raise DataError(f"nodes.csv: no town for index {missing}")
     names = [nodes[t].name for t in town_ids]  # type: ignore[index]
-    if len(set(names)) != TOWN_COUNT:
+    if len(set(names)) != count:
         raise DataError("nodes.csv: town names are not distinct")
     if any(c in n for n in names for c in ',"\n'):
         raise DataError("town names must not contain commas, quotes or line breaks")
@@ -228,10 +254,21 @@ class Stretch:
         self.source = row["source"].strip()
         self.note = row["note"].strip()
         self.long_because = row["long_because"].strip()
+        self.from_m = metres(row["from_km"], self.where) if row["from_km"] else None
+        self.to_m = metres(row["to_km"], self.where) if row["to_km"] else None
         if self.cls not in CLASSES:
             raise DataError(f"{self.where}: class must be one of {', '.join(CLASSES)}")
         if self.basis not in BASES:
-            raise DataError(f"{self.where}: basis must be published or estimate")
+            raise DataError(f"{self.where}: basis must be one of {', '.join(BASES)}")
+        if (self.basis == "register") != (self.from_m is not None and self.to_m is not None):
+            raise DataError(f"{self.where}: a stretch has from_km and to_km if and only if its basis is register")
+        if self.basis == "register":
+            if not self.road.isdigit():
+                raise DataError(f"{self.where}: a register stretch needs its road number")
+            given = tenths_of_metres(abs(self.to_m - self.from_m))  # type: ignore[operator]
+            if given != self.length:
+                raise DataError(f"{self.where}: km {row['km']} is not the difference of its addresses "
+                                f"{row['from_km']} and {row['to_km']} ({km_text(given)})")
         if self.basis == "published" and not self.source:
             raise DataError(f"{self.where}: a published length needs its source")
         if self.basis == "estimate" and not self.note:
@@ -277,19 +314,60 @@ def town_by_name(names: list[str], name: str, where: str) -> int:
         raise DataError(f"{where}: {name!r} is not a town of the list") from None
 
 
-class Stated:
-    """The road administration's figures that the table keeps exactly:
-    Tallinn's row and column, and a few other cells (stated.csv)."""
+class Rules:
+    """The table's facts that are no distance of the graph (table_rules.csv):
+    the town whose row and column are stated in full (rule 'hub'), and the
+    pairs that alone hold the table's smallest and largest value."""
 
     def __init__(self, names: list[str]) -> None:
+        found: dict[str, tuple[int, int | None, int | None]] = {}
+        for row in read_csv(RULES_CSV, RULES_HEADER):
+            where = f"table_rules.csv line {row['_line']}"
+            rule = row["rule"]
+            if rule not in ("hub", "smallest", "largest") or rule in found:
+                raise DataError(f"{where}: rule must be hub, smallest or largest, each once")
+            if not row["source"].strip():
+                raise DataError(f"{where}: say where the rule comes from")
+            i = town_by_name(names, row["from"], where)
+            if rule == "hub":
+                found[rule] = (i, None, None)
+                continue
+            j = town_by_name(names, row["to"], where)
+            try:
+                km = int(row["km"])
+            except ValueError:
+                raise DataError(f"{where}: km must be whole") from None
+            found[rule] = (i, j, km)
+        missing = [r for r in ("hub", "smallest", "largest") if r not in found]
+        if missing:
+            raise DataError(f"table_rules.csv: no rule {', '.join(missing)}")
+        self.hub = found["hub"][0]
+        self.smallest_pair = found["smallest"][:2]
+        self.smallest = found["smallest"][2]
+        self.largest_pair = found["largest"][:2]
+        self.largest = found["largest"][2]
+
+
+class Stated:
+    """The road administration's figures that the table keeps exactly:
+    the hub's (Tallinn's) row and column, and a few other cells (stated.csv)."""
+
+    def __init__(self, names: list[str], hub: int | None = None) -> None:
+        self.hub = Rules(names).hub if hub is None else hub
         self.cells: dict[tuple[int, int], int] = {}
         self.sources: dict[tuple[int, int], str] = {}
         for row in read_csv(STATED_CSV, STATED_HEADER):
             self._add(row, names)
-        missing = [names[i] for i in range(TOWN_COUNT) if i != TALLINN and (TALLINN, i) not in self.cells]
+        hub = self.hub
+        missing = [names[i] for i in range(len(names)) if i != hub and (hub, i) not in self.cells]
         if missing:
-            raise DataError(f"stated.csv: no distance from Tallinn to {', '.join(missing)}")
-        self.from_tallinn = [0 if i == TALLINN else self.cells[(TALLINN, i)] for i in range(TOWN_COUNT)]
+            raise DataError(f"stated.csv: no distance from {names[hub]} to {', '.join(missing)}")
+        self.from_tallinn = [0 if i == hub else self.cells[(hub, i)] for i in range(len(names))]
+
+    def one_way(self) -> list[tuple[int, int]]:
+        """The pairs stated one way each, as (i, j) with i < j."""
+        return sorted({(min(i, j), max(i, j)) for (i, j) in self.cells if (j, i) in self.cells
+                       and self.cells[(i, j)] != self.cells[(j, i)]})
 
     def _add(self, row: dict[str, str], names: list[str]) -> None:
         where = f"stated.csv line {row['_line']}"
@@ -304,8 +382,8 @@ class Stated:
             raise DataError(f"{where}: direction must be both or one-way")
         if not row["source"].strip():
             raise DataError(f"{where}: say where the figure is stated")
-        if TALLINN in (i, j) and row["direction"] != "both":
-            raise DataError(f"{where}: the distances from Tallinn are stated both ways")
+        if self.hub in (i, j) and row["direction"] != "both":
+            raise DataError(f"{where}: the distances from {names[self.hub]} are stated both ways")
         cells = [(i, j), (j, i)] if row["direction"] == "both" else [(i, j)]
         for cell in cells:
             if cell in self.cells:
@@ -342,13 +420,13 @@ def read_detours(names: list[str]) -> dict[frozenset[int], Detour]:
 
 
 class Validation:
-    def __init__(self, row: dict[str, str], names: list[str]) -> None:
+    def __init__(self, row: dict[str, str], names: list[str], hub: int) -> None:
         where = f"validation.csv line {row['_line']}"
         self.where = where
         self.i = town_by_name(names, row["from"], where)
         self.j = town_by_name(names, row["to"], where)
-        if TALLINN in (self.i, self.j) or self.i == self.j:
-            raise DataError(f"{where}: two towns, neither of them Tallinn")
+        if hub in (self.i, self.j) or self.i == self.j:
+            raise DataError(f"{where}: two towns, neither of them {names[hub]}")
         try:
             self.km = int(row["km"])
         except ValueError:
@@ -358,30 +436,73 @@ class Validation:
             raise DataError(f"{where}: needs the page's link and a quote")
 
 
-def read_validation(names: list[str]) -> list[Validation]:
+def read_validation(names: list[str], hub: int) -> list[Validation]:
     rows = read_csv(VALIDATION_CSV, ["from", "to", "km", "url", "quote", "note"])
-    return [Validation(r, names) for r in rows]
+    return [Validation(r, names, hub) for r in rows]
 
 
-def read_answers(names: list[str]) -> dict[tuple[str, frozenset[int]], str]:
+AnswerKey = tuple[str, object]
+# A board answer is about one board ("864747") or about the boards of one
+# road between two addresses ("road 3 km 137.8-170.9") that name the town.
+BoardSpec = tuple[str, int, int]
+
+
+def board_spec(text: str, where: str) -> BoardSpec:
+    """('id', 0, 0) for a board's id, (road, from m, to m) for a stretch of
+    a road."""
+    if text.isdigit():
+        return (text, 0, 0)
+    parts = text.split()
+    if len(parts) == 4 and parts[0] == "road" and parts[2] == "km" and parts[1].isdigit() and "-" in parts[3][1:]:
+        lo, hi = parts[3].split("-", 1) if not parts[3].startswith("-") else ("-" + parts[3][1:].split("-", 1)[0],
+                                                                                parts[3][1:].split("-", 1)[1])
+        a, b = metres(lo, where), metres(hi, where)
+        if a <= b:
+            return ("road " + parts[1], a, b)
+    raise DataError(f"{where}: a board answer names a board's id or 'road N km A-B'")
+
+
+def spec_covers(spec: BoardSpec, oid: str, road: str, m: int) -> bool:
+    if spec[0] == oid:
+        return True
+    return spec[0] == "road " + road and spec[1] <= m <= spec[2]
+
+
+def read_answers(names: list[str], hub: int) -> dict[AnswerKey, str]:
     """Answers to the questions about the world that the checks or the data's
-    review raise: a stated distance from Tallinn that no route of the graph
-    gives (kind 'tallinn', from Tallinn), a page's figure that the table does
-    not confirm (kind 'validation'), and a road that pages point to between
-    two towns but that the graph does not have (kind 'road': what was searched
-    and found)."""
-    answers: dict[tuple[str, frozenset[int]], str] = {}
+    review raise, keyed by (kind, what it is about):
+      tallinn     a stated distance from the hub that no route of the graph
+                  gives (from the hub to a town; key: the pair of towns)
+      validation  a page's figure that the table does not confirm (the pair)
+      road        a road that pages point to between two towns but that the
+                  graph does not have: what was searched and found (the pair)
+      board       a board's figure more than BOARD_FAR_KM off the graph (from:
+                  the board's id, to: the town it names; key: (id, town))
+      stretch     a stretch that no road of the register carries: which
+                  public road it is (from, to: its nodes; key: the pair)
+      position    a register stretch whose length, its addresses'
+                  difference, the positions of its two nodes contradict
+                  (shorter than the straight line between them, or longer
+                  than STRETCH_RATIO times it): where the road really begins
+                  or ends (from, to: its nodes; key: the pair)"""
+    answers: dict[AnswerKey, str] = {}
     for row in read_csv(ANSWERS_CSV, ["kind", "from", "to", "answer"]):
         where = f"check_answers.csv line {row['_line']}"
-        if row["kind"] not in ANSWER_KINDS:
+        kind = row["kind"]
+        if kind not in ANSWER_KINDS:
             raise DataError(f"{where}: kind must be {', '.join(ANSWER_KINDS)}")
-        pair = frozenset((town_by_name(names, row["from"], where), town_by_name(names, row["to"], where)))
-        if row["kind"] == "tallinn" and TALLINN not in pair:
-            raise DataError(f"{where}: a tallinn answer is about a distance from Tallinn")
-        key = (row["kind"], pair)
-        if len(pair) != 2 or key in answers or not row["answer"].strip():
-            raise DataError(f"{where}: one answer, with its text, per pair of two towns")
-        answers[key] = row["answer"].strip()
+        key: object
+        if kind == "board":
+            key = (board_spec(row["from"], where), town_by_name(names, row["to"], where))
+        elif kind in ("stretch", "position"):
+            key = frozenset((row["from"], row["to"]))
+        else:
+            key = frozenset((town_by_name(names, row["from"], where), town_by_name(names, row["to"], where)))
+            if kind == "tallinn" and hub not in key:
+                raise DataError(f"{where}: a tallinn answer is about a distance from {names[hub]}")
+        if (isinstance(key, frozenset) and len(key) != 2) or (kind, key) in answers or not row["answer"].strip():
+            raise DataError(f"{where}: one answer, with its text, per question")
+        answers[(kind, key)] = row["answer"].strip()
     return answers
 
 
@@ -464,13 +585,16 @@ class Graph:
 
     def __init__(self) -> None:
         self.nodes, self.town_ids, self.names = read_nodes()
+        self.count = len(self.names)
+        self.rules = Rules(self.names)
+        self.hub = self.rules.hub
         self.stretches = read_roads(self.nodes)
         used = {s.a for s in self.stretches} | {s.b for s in self.stretches}
         unused = [n for n in self.nodes if n not in used]
         if unused:
             raise DataError(f"nodes.csv: nodes on no stretch: {', '.join(unused)}")
         self.part = components(list(self.nodes), self.stretches)
-        self.mainland = self.part[self.town_ids[TALLINN]]
+        self.mainland = self.part[self.town_ids[self.hub]]
         self.inter_island = [s for s in self.stretches
                              if s.ferry and self.part[s.a] != self.mainland
                              and self.part[s.b] != self.mainland]
@@ -483,9 +607,9 @@ class Graph:
         self._all = [dijkstra(self.adj_all, t) for t in self.town_ids]
         self._everyday = [dijkstra(self.adj_everyday, t) for t in self.town_ids]
         unreachable = [self.names[i] for i, t in enumerate(self.town_ids)
-                       if t not in self._everyday[TALLINN][0]]
+                       if t not in self._everyday[self.hub][0]]
         if unreachable:
-            raise DataError(f"towns not reachable from Tallinn: {', '.join(unreachable)}")
+            raise DataError(f"towns not reachable from {self.names[self.hub]}: {', '.join(unreachable)}")
 
     def island(self, town: int) -> int | None:
         """Island part of a town, or None on the mainland."""
@@ -498,6 +622,14 @@ class Graph:
 
     def _search(self, i: int, j: int) -> tuple[dict[str, int], dict[str, str]]:
         return self._all[i] if self.between_islands(i, j) else self._everyday[i]
+
+    def distances_from(self, town: int, part: int) -> dict[str, int]:
+        """Tenths of a km from a town to every node, under the island rule of
+        a journey between the town and a place in the given part."""
+        other = None if part == self.mainland else part
+        mine = self.island(town)
+        between = mine is not None and other is not None and mine != other
+        return (self._all if between else self._everyday)[town][0]
 
     def tenths(self, i: int, j: int) -> int:
         """Shortest road distance in tenths of km under the island rule."""
@@ -532,310 +664,620 @@ class Graph:
 
 
 # --------------------------------------------------------------------------
-# Traces
+# The road register and the direction-sign boards
+
+# A board within this straight distance of a junction stands at it (boards
+# stand at a junction or a few hundred metres before it).
+BOARD_AT_JUNCTION_KM = 0.6
+# Boards of two roads at most this far apart, both within JUNCTION_SEARCH_KM
+# of a junction's node, are the boards where the two roads meet.
+ROADS_MEET_KM = 1.0
+JUNCTION_SEARCH_KM = 3.0
+# Farther from the node, boards of two of its roads this close together.
+JUNCTION_WIDE_KM = 8.0
+SIDE_BY_SIDE_KM = 0.3
+# A junction's address this close to its road's first or last address in
+# the register is that address: the road begins or ends there.
+ROAD_END_M = 1000
+# A board's "address +- distance" for a town counts for the town's centre on
+# the board's road with the others that agree with it within CENTRE_GROUP_M,
+# at least CENTRE_MIN_BOARDS of them, and not farther than CENTRE_AGREES_M
+# from where the town's position lies between the road's boards (if it lies
+# between two); a board whose signed way leaves the road agrees with none.
+CENTRE_GROUP_M = 1000
+CENTRE_MIN_BOARDS = 2
+CENTRE_AGREES_M = 3000
+# A board whose figure for a town is shorter than the straight line from the
+# board to the town's position, by more than this (the published positions
+# are good to about a km), counts to another point of the town than its
+# centre, and so do the boards that agree with it.
+CENTRE_STRAIGHT_SLACK_KM = 2.0
+# The one board of a road that names a town places its centre alone where
+# that lies beyond the road's first or last address by at most 5 ROAD_END_M,
+# in the town's streets, which the register leaves out.
+# Between two boards, a position this far off the straight line joining them
+# (the detour it makes, in km) lies on no stretch between them.
+POSITION_EXCESS_KM = 1.5
+POSITION_EXCESS_SHARE = 0.1
+# A node's address with a board of its road this close to it (in metres of
+# the road) is a point whose position the board gives.
+ADDRESS_BOARD_M = 300
+# A node this close to a board that its source names stands at that board.
+BOARD_PLACED_KM = 0.05
+# An access stretch from its junction: the boards of the junction's roads
+# that name its town within this many km of the junction give its length.
+ACCESS_BOARDS_KM = 25
+
 
 @dataclass(frozen=True)
-class TracePoint:
+class RegisterRoad:
+    number: str
     name: str
+    cls: str
+    first: int      # metres
+    last: int
+
+
+def read_register(year: int) -> dict[str, RegisterRoad]:
+    """The register's roads of one survey, each with its first and last
+    address (metres) over its sections."""
+    path = REGISTER_DIR / f"sections_{year}.csv"
+    roads: dict[str, RegisterRoad] = {}
+    for row in read_csv(path, ["road", "name", "class", "start_m", "end_m", "year"]):
+        try:
+            start, end = int(row["start_m"]), int(row["end_m"])
+        except ValueError:
+            raise DataError(f"{path.name} line {row['_line']}: addresses in whole metres") from None
+        old = roads.get(row["road"])
+        if old is None:
+            roads[row["road"]] = RegisterRoad(row["road"], row["name"], row["class"], start, end)
+        else:
+            roads[row["road"]] = RegisterRoad(old.number, old.name, old.cls, min(old.first, start),
+                                              max(old.last, end))
+    return roads
+
+
+@dataclass(frozen=True)
+class Board:
+    oid: str
+    road: str
+    m: int                      # its address on its road, metres
     lat: float
     lon: float
-    source: str
-
-
-@dataclass(frozen=True)
-class Trace:
-    points: tuple[TracePoint, ...]
-
-    def legs(self) -> list[float]:
-        p = self.points
-        return [great_circle_km(p[k].lat, p[k].lon, p[k + 1].lat, p[k + 1].lon) for k in range(len(p) - 1)]
+    destinations: tuple[tuple[str, int], ...]   # (as written, km)
 
     @property
-    def km(self) -> float:
-        """The traced length: the sum of the great-circle legs."""
-        return sum(self.legs())
-
-    @property
-    def longest_leg(self) -> float:
-        return max(self.legs())
-
-    def fine(self) -> bool:
-        """No leg so long that the road's line between its points is unseen."""
-        return self.longest_leg <= FINE_LEG_KM
+    def km(self) -> str:
+        return address_text(self.m)
 
 
-def read_traces(g: Graph) -> tuple[dict[tuple[str, str], Trace], list[str]]:
-    """The traces by stretch (from, to as in roads.csv), and the problems
-    that make a trace unusable: a trace that is not its stretch's road cannot
-    give the stretch's length.  A missing traces.csv means no stretch is
-    traced yet."""
-    if not TRACES_CSV.exists():
-        return {}, []
-    problems: list[str] = []
-    grouped: dict[tuple[str, str], list[dict[str, str]]] = {}
-    for row in read_csv(TRACES_CSV, TRACES_HEADER):
-        grouped.setdefault((row["from"], row["to"]), []).append(row)
-    traces = {}
-    for key, rows in grouped.items():
-        trace = _trace(g, key, rows, problems)
-        if trace is not None:
-            traces[key] = trace
-    return traces, problems
-
-
-def _trace(g: Graph, key: tuple[str, str], rows: list[dict[str, str]], problems: list[str]) -> Trace | None:
-    a, b = key
-    where = f"traces.csv line {rows[0]['_line']} {a}-{b}"
-    s = g.by_ends.get(frozenset(key))
-    if s is None:
-        problems.append(f"{where}: no such stretch in roads.csv")
-        return None
-    if s.key != key:
-        problems.append(f"{where}: write it from {s.a} to {s.b}, as in roads.csv")
-        return None
-    if s.ferry:
-        problems.append(f"{where}: ferries are not traced")
-        return None
-    seqs = [r["seq"] for r in rows]
-    if seqs != [str(k) for k in range(len(rows))]:
-        problems.append(f"{where}: seq must run 0, 1, 2, ... in the file's order; found {', '.join(seqs)}")
-        return None
-    if len(rows) < 2:
-        problems.append(f"{where}: a trace needs at least its two ends")
-        return None
-    points = []
-    for r in rows:
-        at = f"traces.csv line {r['_line']}"
+def read_boards() -> list[Board]:
+    """The boards in file order, one per id with all its destinations."""
+    header = ["oid", "road", "road_name", "km", "side", "x", "y", "lat", "lon", "destination", "distance_km"]
+    grouped: dict[str, list[dict[str, str]]] = {}
+    for row in read_csv(BOARDS_CSV, header):
+        grouped.setdefault(row["oid"], []).append(row)
+    boards = []
+    for oid, rows in grouped.items():
+        first = rows[0]
+        where = f"signs/boards.csv line {first['_line']}"
+        if any((r["road"], r["km"], r["lat"], r["lon"]) != (first["road"], first["km"], first["lat"], first["lon"])
+               for r in rows):
+            raise DataError(f"{where}: the rows of board {oid} disagree on its road, address or position")
         try:
-            points.append(TracePoint(r["name"], latitude(r["lat"], at), longitude(r["lon"], at),
-                                     r["source"].strip()))
-        except DataError as e:
-            problems.append(str(e))
-            return None
-        if not r["source"].strip() or not r["name"].strip():
-            problems.append(f"{at} {a}-{b}: every point needs its name and the source of its position")
-    for end, row in ((a, rows[0]), (b, rows[-1])):
-        node = g.nodes[end]
-        if (row["name"], row["lat"], row["lon"], row["source"]) != (end, node.lat_text, node.lon_text, "node"):
-            problems.append(f"traces.csv line {row['_line']} {a}-{b}: an end must be its node: name {end}, "
-                            f"{node.lat_text},{node.lon_text}, source 'node'; found {row['name']}, "
-                            f"{row['lat']},{row['lon']}, {row['source']}")
-    trace = Trace(tuple(points))
-    straight = straight_km(g.nodes[a], g.nodes[b])
-    if (trace.km > TRACE_ABSURD_RATIO * straight and trace.km > straight + TRACE_ABSURD_MARGIN_KM
-            and not s.long_because):
-        problems.append(f"{where}: traced {trace.km:.1f} km over a straight line of {straight:.1f} km; "
-                        f"a point lies off the road's way")
-    return trace
+            dests = tuple((r["destination"], int(r["distance_km"])) for r in rows)
+            boards.append(Board(oid, first["road"], metres(first["km"], where), float(first["lat"]),
+                                float(first["lon"]), dests))
+        except ValueError:
+            raise DataError(f"{where}: board {oid}: a distance is not a whole km") from None
+    return boards
 
 
-# --------------------------------------------------------------------------
-# Winding factors, published sums and the estimates they give
-
-@dataclass(frozen=True)
-class Factor:
-    cls: str
-    value: float | None      # None: no class to fit on
-    fitted_on: str           # the class whose published stretches gave it
-    count: int               # how many published stretches
-
-
-def fit(pairs: list[tuple[int, float]], method: str) -> float:
-    """A winding factor from (published tenths, traced km) pairs."""
-    if method == "sum":
-        return sum(t for t, _ in pairs) / 10 / sum(k for _, k in pairs)
-    return statistics.median(t / 10 / k for t, k in pairs)
-
-
-def published_pairs(g: Graph, traces: dict[tuple[str, str], Trace]) -> dict[str, list[tuple[Stretch, float]]]:
-    """The traced published stretches by class, with their traced km."""
-    result: dict[str, list[tuple[Stretch, float]]] = {c: [] for c in ROAD_CLASSES}
-    for s in g.stretches:
-        if not s.ferry and not s.estimate and s.key in traces:
-            result[s.cls].append((s, traces[s.key].km))
-    return result
-
-
-def class_factors(fitted: dict[str, list[tuple[Stretch, float]]], method: str,
-                  leave_out: Stretch | None = None) -> dict[str, Factor]:
-    """One factor per road class, each from the class's own published
-    stretches or, with too few of them, borrowed from the nearest class."""
-    own = {}
-    for c in ROAD_CLASSES:
-        pairs = [(s.length, k) for s, k in fitted[c] if s is not leave_out]
-        own[c] = (fit(pairs, method), len(pairs)) if len(pairs) >= MIN_FIT_STRETCHES else None
-    factors = {}
-    for c in ROAD_CLASSES:
-        source: str | None = c
-        while source is not None and own[source] is None:
-            source = BORROWS_FROM[source]
-        if source is None:
-            factors[c] = Factor(c, None, "", 0)
-        else:
-            value, count = own[source]  # type: ignore[misc]
-            factors[c] = Factor(c, value, source, count)
-    return factors
-
-
-@dataclass(frozen=True)
-class LeaveOneOut:
-    stretch: Stretch
-    predicted: float
-    error: float             # |predicted - published| / published
-
-
-def leave_one_out(fitted: dict[str, list[tuple[Stretch, float]]], method: str
-                  ) -> list[LeaveOneOut]:
-    """The method's own error: each published stretch's length predicted from
-    its trace with the factor fitted without it."""
-    result = []
-    for c in ROAD_CLASSES:
-        for s, traced in fitted[c]:
-            factor = class_factors(fitted, method, leave_out=s)[c].value
-            if factor is None:
-                continue
-            predicted = traced * factor
-            result.append(LeaveOneOut(s, predicted, abs(predicted - s.length / 10) / (s.length / 10)))
-    return result
-
-
-def error_figures(loo: list[LeaveOneOut]) -> tuple[float, float]:
-    """Median and worst leave-one-out error; infinite when there is none."""
-    if not loo:
-        return math.inf, math.inf
-    errors = [x.error for x in loo]
-    return statistics.median(errors), max(errors)
-
-
-@dataclass
-class PublishedSum:
-    id: str
-    length: int                       # tenths
-    stretches: list[Stretch]
-    shared: list[Stretch]             # the estimates that share it
-    source: str
-    note: str
-    where: str
-
-
-def read_sums(g: Graph) -> list[PublishedSum]:
-    """Published figures that fix the sum of several stretches.  Each names
-    its stretches as 'from to' pairs separated by ';'.  Published stretches
-    among them keep their length, and so do estimates that an earlier sum of
-    the file already fixed (a stated distance from Tallinn to a town further
-    along the same road); the other estimates share the rest."""
-    if not SUMS_CSV.exists():
-        return []
-    sums = []
-    fixed: set[tuple[str, str]] = set()
-    ids = set()
-    for row in read_csv(SUMS_CSV, SUMS_HEADER):
-        where = f"published_sums.csv line {row['_line']}"
-        if not row["id"] or row["id"] in ids:
-            raise DataError(f"{where}: empty or repeated id {row['id']!r}")
-        ids.add(row["id"])
+def read_aliases(names: list[str]) -> dict[str, int]:
+    """Board spellings of the towns' names (place_aliases.csv: the register's
+    typing errors, kept as they are on the boards), and every town's own name
+    in lower case, to the town's index."""
+    aliases = {n.lower(): i for i, n in enumerate(names)}
+    for row in read_csv(ALIASES_CSV, ["written", "town", "source"]):
+        where = f"place_aliases.csv line {row['_line']}"
+        written = row["written"]
+        if not written or written != written.lower() or written in aliases:
+            raise DataError(f"{where}: a board's spelling in lower case, listed once, not a town's own name")
         if not row["source"].strip():
-            raise DataError(f"{where}: a published sum needs its source")
-        stretches = []
-        for part in row["stretches"].split(";"):
-            ends = part.split()
-            s = g.by_ends.get(frozenset(ends)) if len(ends) == 2 else None
-            if s is None:
-                raise DataError(f"{where}: {part.strip()!r} is no stretch of roads.csv")
-            if s in stretches:
-                raise DataError(f"{where}: {s.a}-{s.b} is named twice")
-            stretches.append(s)
-        shared = [s for s in stretches if s.estimate and s.key not in fixed]
-        if not shared:
-            raise DataError(f"{where}: no estimate among its stretches that an earlier sum does not fix")
-        fixed.update(s.key for s in shared)
-        sums.append(PublishedSum(row["id"], tenths(row["km"], where), stretches, shared,
-                                 row["source"].strip(), row["note"].strip(), where))
-    return sums
+            raise DataError(f"{where}: say why the spelling is that town")
+        aliases[written] = town_by_name(names, row["town"], where)
+    return aliases
 
 
-def share(total: int, weights: list[float]) -> list[int]:
-    """Split total tenths in proportion to the weights, in whole tenths that
-    add up to the total exactly (largest remainder, ties by position)."""
-    whole = sum(weights)
-    exact = [total * w / whole for w in weights]
-    parts = [math.floor(x) for x in exact]
-    order = sorted(range(len(weights)), key=lambda k: (-(exact[k] - parts[k]), k))
-    for k in order[:total - sum(parts)]:
-        parts[k] += 1
-    return parts
+def board_km(b: Board, lat: float, lon: float) -> float:
+    return great_circle_km(b.lat, b.lon, lat, lon)
 
 
 @dataclass(frozen=True)
-class Computed:
-    """What an estimate's length comes from."""
-    length: int                  # tenths
-    how: str                     # "trace" or "sum"
-    traced: float | None
-    factor: Factor | None
-    sum: PublishedSum | None
+class Anchor:
+    """A point of a road whose address is known: a board, or a node placed
+    already (a town's centre by its boards, a road's end by the register)."""
+    m: int
+    lat: float
+    lon: float
+    label: str
 
 
-class Estimates:
-    """Every estimate's length from its trace, its class's factor and the
-    published sums; the figures of the method."""
+def board_anchor(b: Board) -> Anchor:
+    return Anchor(b.m, b.lat, b.lon, f"board {b.oid} (km {b.km})")
+
+
+def along(anchors: list[Anchor], lat: float, lon: float) -> tuple[int, str] | None:
+    """The address that a position gives on a road between two of its
+    anchors (sorted by address): on the pair whose straight line it lies
+    nearest, in proportion to its distances from them; None when it lies on
+    no pair."""
+    best = None
+    for p, q in zip(anchors, anchors[1:]):
+        if q.m - p.m < 50:
+            continue
+        dp, dq = great_circle_km(p.lat, p.lon, lat, lon), great_circle_km(q.lat, q.lon, lat, lon)
+        excess = dp + dq - great_circle_km(p.lat, p.lon, q.lat, q.lon)
+        if best is None or excess < best[0]:
+            best = (excess, p, q, dp, dq)
+    if best is None or best[0] > max(POSITION_EXCESS_KM, POSITION_EXCESS_SHARE * (best[2].m - best[1].m) / 1000):
+        return None
+    excess, p, q, dp, dq = best
+    m = p.m + round((q.m - p.m) * dp / (dp + dq)) if dp + dq > 0 else p.m
+    return m, f"by position between {p.label} and {q.label}"
+
+
+@dataclass(frozen=True)
+class Address:
+    node: str
+    road: str
+    m: int
+    source: str
+
+
+@dataclass(frozen=True)
+class TownBoard:
+    """A board that places a town's centre on the board's road."""
+    town: int
+    road: str
+    board: Board
+    distance: int
+    centre: int                 # metres
+
+
+class Addresses:
+    """Every node's address on each numbered road of the register through it
+    (junction_addresses.csv), the boards that place each town's centre
+    (town_boards.csv), and the lengths that the boards give the access
+    stretches without a road number.
+
+    In this order: a town's centre on a road by the boards that name it
+    (where at least CENTRE_MIN_BOARDS of them agree, or one agrees with the
+    town's position between the road's boards); a road's first or last
+    address at the node of the graph where it begins or ends; a junction
+    where the boards of its roads meet, or a board at it; and last a node's
+    position between two points of the road whose address is known."""
 
     def __init__(self, g: Graph) -> None:
         self.g = g
-        self.traces, self.problems = read_traces(g)
-        self.sums = read_sums(g)
-        self.fitted = published_pairs(g, self.traces)
-        self.loo = {m: leave_one_out(self.fitted, m) for m in FITS}
-        self.method = min(FITS, key=lambda m: (error_figures(self.loo[m]), FITS.index(m)))
-        self.factors = class_factors(self.fitted, self.method)
-        self.computed: dict[tuple[str, str], Computed] = {}
-        for ps in self.sums:
-            self._share(ps)
+        self.register = read_register(REGISTER_YEAR)
+        self.register_check = read_register(CHECK_YEAR)
+        self.boards = read_boards()
+        self.aliases = read_aliases(g.names)
+        self.on_road: dict[str, list[Board]] = {}
+        for b in self.boards:
+            self.on_road.setdefault(b.road, []).append(b)
+        for bs in self.on_road.values():
+            bs.sort(key=lambda b: (b.m, b.oid))
+        self.town_of = {t: i for i, t in enumerate(g.town_ids)}
+        self.unknown_roads = sorted({s.road for s in g.stretches
+                                     if s.road.isdigit() and s.road not in self.register}, key=int)
+        self.roads_at: dict[str, list[str]] = {}
+        self.chain: dict[str, list[Stretch]] = {}
         for s in g.stretches:
-            if s.estimate and s.key not in self.computed and s.key in self.traces:
-                f = self.factors[s.cls]
-                if f.value is not None:
-                    traced = self.traces[s.key].km
-                    self.computed[s.key] = Computed(round_tenths(traced * f.value), "trace", traced, f, None)
+            if s.road in self.register:
+                self.chain.setdefault(s.road, []).append(s)
+                for n in (s.a, s.b):
+                    if s.road not in self.roads_at.setdefault(n, []):
+                        self.roads_at[n].append(s.road)
+        self.placements = self._placements()
+        self.town_boards: list[TownBoard] = []
+        self.addresses: dict[tuple[str, str], Address] = {}
+        pairs = [(n, r) for n in g.nodes for r in sorted(self.roads_at.get(n, []), key=int)]
+        for node, road in pairs:
+            if node in self.town_of:
+                found = self._centre(self.town_of[node], road)
+                if found is not None:
+                    self.addresses[(node, road)] = Address(node, road, *found)
+        for row in read_csv(ROAD_ENDS_CSV, ["node", "road", "end", "source"]):
+            where = f"road_ends.csv line {row['_line']}"
+            node, road, end = row["node"], row["road"], row["end"]
+            if road not in self.roads_at.get(node, []) or end not in ("first", "last") or not row["source"].strip():
+                raise DataError(f"{where}: a node, a road of the graph at it, 'first' or 'last', and the source")
+            if (node, road) in self.addresses:
+                raise DataError(f"{where}: {node} has its address on road {road} already "
+                                f"({self.addresses[(node, road)].source})")
+            reg = self.register[road]
+            self.addresses[(node, road)] = Address(
+                node, road, reg.first if end == "first" else reg.last,
+                f"register: road {road}'s {end} address ({row['source'].strip()})")
+        for road in sorted(self.chain, key=int):
+            self._road_ends(road)
+        for node, road in pairs:
+            if (node, road) not in self.addresses and node not in self.town_of:
+                found = self._junction(node, road)
+                if found is not None:
+                    self.addresses[(node, road)] = Address(node, road, *found)
+        for node, road in pairs:
+            if (node, road) not in self.addresses and node in self.town_of:
+                found = self._centre_from_end(self.town_of[node], road)
+                if found is not None:
+                    self.addresses[(node, road)] = Address(node, road, *found)
+        for node, road in pairs:
+            if (node, road) not in self.addresses:
+                n = g.nodes[node]
+                found = along(self.anchors(road), n.lat, n.lon)
+                if found is not None:
+                    self.addresses[(node, road)] = Address(node, road, *found)
+        self.board_points = self._board_points()
+        self.access: dict[tuple[str, str], tuple[int, str]] = {}
+        for s in g.stretches:
+            if s.cls == "access" and not s.road:
+                found = self._access(s)
+            elif s.cls in ("main", "basic", "secondary") and s.road not in self.register:
+                found = self._signed(s)
+            else:
+                found = None
+            if found is not None:
+                self.access[s.key] = found
 
-    def _share(self, ps: PublishedSum) -> None:
-        estimates = ps.shared
-        given = [s.length if not s.estimate else self.computed[s.key].length
-                 for s in ps.stretches if s not in estimates and (not s.estimate or s.key in self.computed)]
-        if len(given) + len(estimates) != len(ps.stretches):
-            self.problems.append(f"{ps.where}: an earlier sum it builds on could not be shared")
-            return
-        rest = ps.length - sum(given)
-        if rest < len(estimates):
-            self.problems.append(f"{ps.where}: the stretches it does not share leave {rest / 10} km "
-                                 f"for {len(estimates)} estimates")
-            return
-        if all(s.key in self.traces for s in estimates):
-            weights = [self.traces[s.key].km for s in estimates]
-        else:
-            weights = [straight_km(self.g.nodes[s.a], self.g.nodes[s.b]) for s in estimates]
-        for s, part in zip(estimates, share(rest, weights)):
-            traced = self.traces[s.key].km if s.key in self.traces else None
-            self.computed[s.key] = Computed(part, "sum", traced, None, ps)
+    def _placements(self) -> dict[str, tuple[str, str, str]]:
+        """Where the boards put the junctions: for a junction of two roads
+        with boards, the nearest pair of boards of the two roads side by side
+        (within SIDE_BY_SIDE_KM) within JUNCTION_WIDE_KM of the node; by node,
+        the midpoint's latitude and longitude (four decimals) and the source,
+        for the junctions that stand more than BOARD_AT_JUNCTION_KM off it."""
+        placements = {}
+        for node, n in self.g.nodes.items():
+            if n.kind != "junction":
+                continue
+            roads = [r for r in self.roads_at.get(node, []) if self.on_road.get(r)]
+            best = None
+            for i, r1 in enumerate(roads):
+                for r2 in roads[i + 1:]:
+                    for b in self.on_road[r1]:
+                        off = board_km(b, n.lat, n.lon)
+                        if off > JUNCTION_WIDE_KM:
+                            continue
+                        for c in self.on_road[r2]:
+                            d = great_circle_km(b.lat, b.lon, c.lat, c.lon)
+                            if d <= SIDE_BY_SIDE_KM and (best is None or (off, d, b.oid) < best[:3]):
+                                best = (off, d, b.oid, b, c)
+            if best is None or best[0] <= BOARD_AT_JUNCTION_KM:
+                continue
+            off, d, _, b, c = best
+            lat, lon = f"{(b.lat + c.lat) / 2:.4f}", f"{(b.lon + c.lon) / 2:.4f}"
+            placements[node] = (lat, lon, f"where roads {b.road} and {c.road} meet, by the boards: midway between "
+                                          f"board {b.oid} of road {b.road} (km {b.km}) and board {c.oid} of road "
+                                          f"{c.road} (km {c.km}), {d * 1000:.0f} m apart (Transpordiamet, "
+                                          f"suunaviitade register (2024-2025))")
+        return placements
 
-    def untraced(self) -> list[Stretch]:
-        return [s for s in self.g.stretches if not s.ferry and s.key not in self.traces]
+    def _board_points(self) -> dict[str, tuple[str, str, str]]:
+        """Where the boards put the junctions that no pair of boards side
+        by side places: a junction whose address on one of its roads (by a
+        board where its roads meet, or by the road's first or last address)
+        has a board of that road within ADDRESS_BOARD_M of it stands at that
+        board.  By node, like _placements, for the junctions that stand more
+        than BOARD_AT_JUNCTION_KM off it.  A town stays at its published
+        centre: its boards put its centre on each road at a point of that
+        road, which for a road that passes the town by (road 2 at Tartu)
+        is not the centre's position."""
+        points = {}
+        for node, n in self.g.nodes.items():
+            if node in self.placements or n.kind != "junction":
+                continue
+            found = []
+            for road in self.roads_at.get(node, []):
+                a = self.addresses.get((node, road))
+                if a is None or not self.on_road.get(road) or not a.source.startswith(("board", "register")):
+                    continue
+                b = min(self.on_road[road], key=lambda b: (abs(b.m - a.m), b.oid))
+                if abs(b.m - a.m) <= ADDRESS_BOARD_M:
+                    found.append((abs(b.m - a.m), int(road), b, a))
+            if not found:
+                continue
+            _, _, b, a = min(found, key=lambda f: f[:2])
+            if board_km(b, n.lat, n.lon) <= BOARD_AT_JUNCTION_KM:
+                continue
+            points[node] = (f"{b.lat:.4f}", f"{b.lon:.4f}",
+                            f"the junction where its road's address puts it: road {a.road} km {address_text(a.m)} "
+                            f"({a.source}), at board {b.oid} of road "
+                            f"{b.road} (km {b.km}) (Transpordiamet, liiklussageduse statistika {REGISTER_YEAR}; "
+                            f"suunaviitade register (2024-2025))")
+        return points
 
-    def note(self, s: Stretch) -> str:
-        """The standard note of an estimate whose length the data gives."""
-        c = self.computed[s.key]
-        trace = self.traces.get(s.key)
-        between = len(trace.points) - 2 if trace else 0
-        places = (f"{between} published place{'s' if between > 1 else ''} between its ends" if between
-                  else "no place between its ends yet, a straight line")
-        if c.how == "sum":
-            basis = ("their traced lengths" if all(
-                x.key in self.traces for x in c.sum.shared)  # type: ignore[union-attr]
-                else "their straight lines (not all are traced)")
-            return (f"estimate: its share of the published {km_text(c.sum.length)} km of "  # type: ignore[union-attr]
-                    f"'{c.sum.id}' (published_sums.csv), in proportion to {basis}"  # type: ignore[union-attr]
-                    + (f"; traced {c.traced:.1f} km through {places} (traces.csv)" if trace else ""))
-        f = c.factor
-        borrowed = "" if f.fitted_on == s.cls else f", borrowed from the {f.fitted_on} roads"  # type: ignore[union-attr]
-        return (f"estimate: traced {c.traced:.1f} km through {places} (traces.csv) x {f.value:.3f}, "  # type: ignore[union-attr]
-                f"the winding factor of {s.cls} roads{borrowed}")
+    def named(self, b: Board) -> list[tuple[int, int, str]]:
+        """The towns of the list that a board names: (town, km, as written)."""
+        return [(self.aliases[w], d, w) for w, d in b.destinations if w in self.aliases]
+
+    def anchors(self, road: str) -> list[Anchor]:
+        """The road's boards and the nodes placed on it so far, by address."""
+        points = [board_anchor(b) for b in self.on_road.get(road, [])]
+        for (node, r), a in self.addresses.items():
+            if r == road:
+                n = self.g.nodes[node]
+                points.append(Anchor(a.m, n.lat, n.lon, f"{n.name} (km {address_text(a.m)})"))
+        return sorted(points, key=lambda p: (p.m, p.label))
+
+    def _centre(self, town: int, road: str) -> tuple[int, str] | None:
+        """A town's centre on a road: the median of its boards' address +-
+        distance over the largest group of them that agree within
+        CENTRE_GROUP_M; at least CENTRE_MIN_BOARDS, or one that agrees with the
+        town's position between the road's boards."""
+        n = self.g.nodes[self.g.town_ids[town]]
+        boards = self.on_road.get(road, [])
+        anchor = along([board_anchor(b) for b in boards], n.lat, n.lon)
+        candidates = []
+        for b in boards:
+            for t, d, _ in self.named(b):
+                if t == town:
+                    for centre in (b.m + 1000 * d, b.m - 1000 * d):
+                        candidates.append((centre, b, d))
+        best: list[tuple[int, Board, int]] = []
+        for centre, _, _ in sorted(candidates, key=lambda c: (c[0], c[1].oid)):
+            group = [c for c in candidates if abs(c[0] - centre) <= CENTRE_GROUP_M]
+            group = list({c[1].oid: c for c in group}.values())      # a board counts once
+            if any(board_km(b, n.lat, n.lon) > d + CENTRE_STRAIGHT_SLACK_KM for _, b, d in group):
+                continue
+            if anchor is not None and abs(statistics.median(c[0] for c in group) - anchor[0]) > CENTRE_AGREES_M:
+                continue
+            if len(group) > len(best):
+                best = group
+        reg = self.register.get(road)
+        alone = (len({c[1].oid for c in candidates}) == 1 and reg is not None
+                 and any(0 < side * (end - c[0]) <= ROAD_END_M * 5
+                         for c in candidates for end, side in ((reg.first, 1), (reg.last, -1))))
+        if len(best) < CENTRE_MIN_BOARDS and not (best and (anchor is not None or alone)):
+            return None
+        used = [TownBoard(town, road, b, d, centre) for centre, b, d in sorted(best, key=lambda c: (c[1].m, c[1].oid))]
+        self.town_boards += used
+        m = round(statistics.median(u.centre for u in used))
+        return m, f"the town's centre by {len(used)} board{'s' if len(used) > 1 else ''} naming it (median; town_boards.csv)"
+
+    def _figures_beyond(self, junction: str, town: int, but: str = ""):
+        """The figures for a town on the boards of the junction's roads (but
+        one) within ACCESS_BOARDS_KM of the junction's address on them:
+        (road, board, figure, the figure less the way to the junction in
+        metres), the way on from the junction that the boards sign."""
+        for road in self.roads_at.get(junction, []):
+            at = self.addresses.get((junction, road))
+            if road == but or at is None:
+                continue
+            for b in self.on_road.get(road, []):
+                off = abs(b.m - at.m)
+                if off <= ACCESS_BOARDS_KM * 1000:
+                    for t, d, _ in self.named(b):
+                        if t == town:
+                            yield road, b, d, d * 1000 - off
+
+    def _centre_from_end(self, town: int, road: str) -> tuple[int, str] | None:
+        """A town's centre on a road without boards that name it, from where
+        the road begins or ends on another road: the boards of that other
+        road within ACCESS_BOARDS_KM of the junction that name the town sign
+        the way on along this road, so the figure less the way to the
+        junction is the centre's distance from this road's end (median of
+        at least CENTRE_MIN_BOARDS that agree within CENTRE_GROUP_M)."""
+        reg = self.register[road]
+        n = self.g.nodes[self.g.town_ids[town]]
+        candidates = []
+        for (junction, r), a in self.addresses.items():
+            if r != road or a.m not in (reg.first, reg.last) or not a.source.startswith("register"):
+                continue
+            j = self.g.nodes[junction]
+            for other, b, d, rest in self._figures_beyond(junction, town, but=road):
+                if rest <= 0 or rest > reg.last - reg.first:
+                    continue
+                if great_circle_km(j.lat, j.lon, n.lat, n.lon) > rest / 1000 + CENTRE_STRAIGHT_SLACK_KM:
+                    continue
+                candidates.append((a.m + rest if a.m == reg.first else a.m - rest, b, d, junction))
+        best: list[tuple[int, Board, int, str]] = []
+        for centre, _, _, _ in sorted(candidates, key=lambda c: (c[0], c[1].oid)):
+            group = list({c[1].oid: c for c in candidates if abs(c[0] - centre) <= CENTRE_GROUP_M}.values())
+            if len(group) > len(best):
+                best = group
+        if len(best) < CENTRE_MIN_BOARDS:
+            return None
+        m = round(statistics.median(c[0] for c in best))
+        self.town_boards += [TownBoard(town, c[1].road, c[1], c[2], c[0])
+                             for c in sorted(best, key=lambda c: (c[1].m, c[1].oid))]
+        where = self.g.nodes[best[0][3]].name
+        return m, (f"the town's centre by {len(best)} boards of road {best[0][1].road} near {where}, where road "
+                   f"{road} begins or ends, naming it: the figure less the way to {where} (median; town_boards.csv)")
+
+    def _road_ends(self, road: str) -> None:
+        """The nodes where the graph's stretches of a road end: where the
+        register's first or last address of the road lies there, that is
+        their address."""
+        reg = self.register[road]
+        degree: dict[str, int] = {}
+        for s in self.chain[road]:
+            for n in (s.a, s.b):
+                degree[n] = degree.get(n, 0) + 1
+        ends = [n for n in self.g.nodes if degree.get(n) == 1]
+        anchors = self.anchors(road)
+        for node in ends:
+            if (node, road) in self.addresses:
+                continue
+            n = self.g.nodes[node]
+            if self._named_end(road, node):
+                continue
+            # A town's centre need not be where its road's addresses begin
+            # or end: only its boards, or its name, place it.
+            if node in self.town_of:
+                continue
+            if anchors:
+                near = min(anchors, key=lambda p: (great_circle_km(p.lat, p.lon, n.lat, n.lon), p.label))
+                off = great_circle_km(near.lat, near.lon, n.lat, n.lon)
+                if off > JUNCTION_SEARCH_KM:
+                    continue
+                for end, which in ((reg.first, "first"), (reg.last, "last")):
+                    if abs(near.m - end) <= ROAD_END_M + 1000 * off:
+                        self.addresses[(node, road)] = Address(
+                            node, road, end, f"register: road {road}'s {which} address, {off:.1f} km from "
+                                             f"{near.label}")
+                        break
+
+    def _named_end(self, road: str, node: str) -> bool:
+        """A road begins at the first place of its name and ends at the last
+        ("Ääsmäe-Haapsalu-Rohuküla tee"): a node of the graph named for one
+        of them, where the graph's stretches of the road end, has the road's
+        first or last address; a junction named for the town it leads to
+        (id "...-jct") is not in that town."""
+        reg = self.register[road]
+        places = [p.strip().lower() for p in reg.name.removesuffix(" tee").split("-")]
+        if node.endswith("-jct"):
+            return False        # the junction for Põlva is on road 2, not in Põlva
+        name = self.g.nodes[node].name.split()[0].lower()
+        stem = name[:max(4, len(name) - 2)]
+        town = node in self.town_of
+        for which, end, place in (("first", reg.first, places[0]), ("last", reg.last, places[-1])):
+            # In a town, a road whose counted part begins past km 0 begins
+            # in the town's streets, which the register leaves out.
+            if town and which == "first" and reg.first != 0:
+                continue
+            if len(places) > 1 and place.startswith(stem):
+                self.addresses[(node, road)] = Address(
+                    node, road, end, f"register: road {road}'s {which} address (its name '{reg.name}' "
+                                     f"{'begins' if which == 'first' else 'ends'} there)")
+                return True
+        return False
+
+    def _junction(self, node: str, road: str) -> tuple[int, str] | None:
+        n = self.g.nodes[node]
+        boards = self.on_road.get(road, [])
+        near = [b for b in boards if board_km(b, n.lat, n.lon) <= JUNCTION_SEARCH_KM]
+        # A junction placed at a board of the road (nodes.csv says by which)
+        # has that board's address.
+        at = [b for b in near if board_km(b, n.lat, n.lon) <= BOARD_PLACED_KM and f"board {b.oid}" in n.source]
+        if at:
+            return at[0].m, f"board {at[0].oid} (km {at[0].km}), where the node is placed (nodes.csv)"
+        meets = []
+        for other in self.roads_at.get(node, []):
+            if other == road:
+                continue
+            # Where the other road begins or ends here, its board stands that
+            # far along it from the junction.
+            end = self.addresses.get((node, other))
+            for c in self.on_road.get(other, []):
+                if board_km(c, n.lat, n.lon) > JUNCTION_SEARCH_KM:
+                    continue
+                along_other = abs(c.m - end.m) / 1000 if end is not None and end.source.startswith("register") else 0.0
+                for b in near:
+                    d = great_circle_km(b.lat, b.lon, c.lat, c.lon)
+                    meets.append((round(d - along_other, 4), b.m, b.oid, c, d))
+        if meets:
+            excess, m, oid, c, d = min(meets, key=lambda x: (max(0.0, x[0]), x[4], x[1], x[2]))
+            if excess <= ROADS_MEET_KM:
+                return m, (f"board {oid} (km {address_text(m)}), {d * 1000:.0f} m from board {c.oid} "
+                           f"of road {c.road} (km {c.km}): where the roads meet")
+        if near:
+            b = min(near, key=lambda b: (board_km(b, n.lat, n.lon), b.oid))
+            if board_km(b, n.lat, n.lon) <= BOARD_AT_JUNCTION_KM:
+                return b.m, f"board {b.oid} at the junction (km {b.km})"
+        # Farther out, only boards of two of its roads side by side show
+        # where the roads meet: the node was placed off the junction.
+        wide = []
+        for other in self.roads_at.get(node, []):
+            if other == road:
+                continue
+            for c in self.on_road.get(other, []):
+                if board_km(c, n.lat, n.lon) > JUNCTION_WIDE_KM:
+                    continue
+                for b in boards:
+                    if board_km(b, n.lat, n.lon) <= JUNCTION_WIDE_KM:
+                        d = great_circle_km(b.lat, b.lon, c.lat, c.lon)
+                        if d <= SIDE_BY_SIDE_KM:
+                            wide.append((board_km(b, n.lat, n.lon), d, b.m, b.oid, c))
+        if wide:
+            off, d, m, oid, c = min(wide, key=lambda x: (x[0], x[2], x[3]))
+            return m, (f"board {oid} (km {address_text(m)}), {d * 1000:.0f} m from board {c.oid} of road {c.road} "
+                       f"(km {c.km}): where the roads meet, {off:.1f} km from the node's position")
+        return None
+
+    def _access(self, s: Stretch) -> tuple[int, str] | None:
+        """An access stretch's length by the boards on its junction's roads
+        that name its town: the board's figure less the way to the junction."""
+        town, junction = (s.a, s.b) if s.a in self.town_of else (s.b, s.a)
+        if town not in self.town_of:
+            return None
+        t = self.town_of[town]
+        straight = straight_km(self.g.nodes[town], self.g.nodes[junction])
+        lengths = []
+        for road, b, d, rest in self._figures_beyond(junction, t):
+            if straight * 1000 - 500 <= rest <= 3 * straight * 1000 + 2000:
+                lengths.append(rest)
+                self.town_boards.append(TownBoard(t, road, b, d, self.addresses[(junction, road)].m))
+        if not lengths:
+            return None
+        return (round_tenths(statistics.median(lengths) / 1000),
+                f"the boards: median over {len(lengths)} boards naming {self.g.nodes[town].name} of the "
+                f"figure less the way to the junction (town_boards.csv)")
+
+    def _signed(self, s: Stretch) -> tuple[int, str] | None:
+        """A stretch that no road of the register carries, by the boards at
+        one of its ends (within BOARD_AT_JUNCTION_KM of the node) that name
+        the place at its other end: their median figure, where it is a
+        length the ends' positions allow."""
+        figures = []
+        for here, there in ((s.a, s.b), (s.b, s.a)):
+            n, name = self.g.nodes[here], self.g.nodes[there].name.lower()
+            for b in self.boards:
+                if board_km(b, n.lat, n.lon) <= BOARD_AT_JUNCTION_KM:
+                    figures += [(d, b.oid) for w, d in b.destinations
+                                if w == name or (there in self.town_of and self.aliases.get(w) == self.town_of[there])]
+        if not figures:
+            return None
+        km = statistics.median(d for d, _ in figures)
+        straight = straight_km(self.g.nodes[s.a], self.g.nodes[s.b])
+        if not straight - STRAIGHT_SLACK_KM <= km <= STRETCH_RATIO * max(straight, 1.0):
+            return None
+        boards = ", ".join(f"{oid} {d}" for d, oid in sorted(figures, key=lambda f: (f[1], f[0])))
+        return (round_tenths(km), f"the boards at its ends that name the other end: median {km:g} km over "
+                                  f"{len(figures)} (board id and figure: {boards})")
+
+    def ends(self, s: Stretch) -> tuple[Address, Address] | None:
+        """The addresses of a stretch's two ends on its road, if both are
+        known.  Their difference is the road's own length between them, and
+        it stands even where the nodes' positions disagree with it: then a
+        node is off the point of the road that its address names, and the
+        disagreement is answered (kind position), not the length."""
+        a, b = self.addresses.get((s.a, s.road)), self.addresses.get((s.b, s.road))
+        if a is None or b is None:
+            return None
+        return (a, b)
+
+
+# --------------------------------------------------------------------------
+# The graph measured at a board
+
+def board_distance(g: Graph, b: Board, town: int) -> int | None:
+    """The graph's distance in tenths of a km from a board's address to a
+    town, along the register stretch of the board's road that holds the
+    address, or from the nearest end of one (a board stands a few hundred
+    metres before its junction); None when the graph has no stretch there."""
+    inside: list[int] = []
+    beside: list[int] = []
+    for s in g.stretches:
+        if s.road != b.road or s.basis != "register":
+            continue
+        lo, hi = sorted((s.from_m, s.to_m))  # type: ignore[type-var]
+        within = lo <= b.m <= hi
+        if not within and min(abs(b.m - lo), abs(b.m - hi)) > 1000 * BOARD_AT_JUNCTION_KM:
+            continue
+        dist = g.distances_from(town, g.part[s.a])
+        for node, at in ((s.a, s.from_m), (s.b, s.to_m)):
+            if node in dist:
+                (inside if within else beside).append(dist[node] + tenths_of_metres(abs(b.m - at)))  # type: ignore[operator]
+    found = inside or beside
+    return min(found) if found else None
