@@ -79,6 +79,10 @@ SWEEP_RATIO = 1.45
 VALIDATION_SHARE = 0.10
 VALIDATION_SHORT_KM = 5
 MIN_VALIDATION_PAIRS = 40
+# No computed cell is shorter than the straight line between its towns: the
+# cell is whole km (half a km) and the towns' positions are good to about
+# half a km, hence the slack.
+CELL_STRAIGHT_SLACK_KM = 1.0
 
 # The boards.  A board's figure is whole km, so the graph agrees with it
 # within BOARD_NEAR_KM; one more than BOARD_FAR_KM off must be answered in
@@ -467,6 +471,50 @@ def check_detours(g: Graph, m: list[list[int]], detours: dict[frozenset[int], De
                      f"{detours[pair].reason} ({detours[pair].source})")
     lines.append("")
     return lines, problems
+
+
+def check_cells_straight(g: Graph, m: list[list[int]], st: Stated, answers: Answers
+                         ) -> tuple[list[str], list[str]]:
+    """No computed cell shorter than the straight line between its two towns
+    (less CELL_STRAIGHT_SLACK_KM): a shorter one means a length or a
+    position is wrong, unless it is answered (kind straight)."""
+    lines, problems = [], []
+    ratios = []
+    for i in range(g.count):
+        for j in range(i + 1, g.count):
+            if (i, j) in st.cells or (j, i) in st.cells:
+                continue
+            straight = g.straight(i, j)
+            km = min(m[i][j], m[j][i])
+            ratios.append((km / straight, g.names[i], g.names[j], km, straight))
+            key = ("straight", frozenset((i, j)))
+            pair = f"{g.names[i]}-{g.names[j]}"
+            if km < straight - CELL_STRAIGHT_SLACK_KM:
+                if key in answers:
+                    lines.append(f"    {pair}: {km} km, straight line {straight:.1f} km; {answers[key]}")
+                else:
+                    problems.append(f"{pair}: the computed cell {km} km is shorter than the straight line "
+                                    f"{straight:.1f} km between the towns; a length or a position is wrong, or "
+                                    f"answer it in check_answers.csv (kind straight)")
+            elif key in answers:
+                problems.append(f"check_answers.csv: straight {pair}: {km} km is no longer shorter than the "
+                                f"straight line {straight:.1f} km; remove its answer")
+    for kind, key in answers:
+        if kind == "straight" and any(st_key in st.cells for st_key in permutations(key)):
+            problems.append(f"check_answers.csv: straight {'-'.join(g.names[k] for k in sorted(key))}: "
+                            f"a stated cell, not checked; remove its answer")
+    ratios.sort()
+    r, a, b, km, straight = ratios[0]
+    head = [f"Computed cells against the straight line between their towns (slack {CELL_STRAIGHT_SLACK_KM} km)",
+            f"  {len(ratios)} computed pairs; the smallest ratio {r:.2f} ({a}-{b}: {km} km over {straight:.1f} km)",
+            f"  shorter than the straight line less the slack: {len(lines)}, answered in check_answers.csv "
+            f"(kind straight)"]
+    return head + lines + [""], problems
+
+
+def permutations(key: frozenset[int]) -> list[tuple[int, int]]:
+    i, j = sorted(key)
+    return [(i, j), (j, i)]
 
 
 def check_roads_answered(g: Graph, answers: Answers
@@ -935,7 +983,8 @@ def build(check_only: bool) -> int:
                          (cell_lines, []), check_tallinn(g, st, answers)[:2],
                          (ratio_lines, ratio_problems), (sweep_lines, sweep_problems),
                          check_detours(g, m, detours, long_used | sweep_used),
-                         check_roads_answered(g, answers), report_ways_through_stated(g, st, legs),
+                         check_roads_answered(g, answers), check_cells_straight(g, m, st, answers),
+                         report_ways_through_stated(g, st, legs),
                          check_validation(g, m, validation, answers)):
         report += lines
         problems += found

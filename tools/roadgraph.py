@@ -74,7 +74,7 @@ STATED_HEADER = ["from", "to", "km", "direction", "source", "note"]
 
 CLASSES = ("main", "basic", "secondary", "access", "ferry")
 ROAD_CLASSES = CLASSES[:-1]
-ANSWER_KINDS = ("tallinn", "validation", "road", "board", "stretch", "position")
+ANSWER_KINDS = ("tallinn", "validation", "road", "board", "stretch", "position", "straight")
 BASES = ("register", "signs", "published", "estimate")
 # The register's survey whose addresses the boards share, and the older one
 # that shows where a road was rebuilt.
@@ -484,7 +484,9 @@ def read_answers(names: list[str], hub: int) -> dict[AnswerKey, str]:
                   difference, the positions of its two nodes contradict
                   (shorter than the straight line between them, or longer
                   than STRETCH_RATIO times it): where the road really begins
-                  or ends (from, to: its nodes; key: the pair)"""
+                  or ends (from, to: its nodes; key: the pair)
+      straight    a computed cell shorter than the straight line between
+                  its two towns: why it stands (the pair)"""
     answers: dict[AnswerKey, str] = {}
     for row in read_csv(ANSWERS_CSV, ["kind", "from", "to", "answer"]):
         where = f"check_answers.csv line {row['_line']}"
