@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "FileLock.h"
+#include "RetryClock.h"
 #include "IniFiles.h"
 #include "SysUtils.h"
 #include "System.h"

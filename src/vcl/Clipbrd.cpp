@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "FileLock.h"
 #include "Handles.h"
+#include "RetryClock.h"
 #include "SysUtils.h"
 
 namespace vcl {

@@ -1,21 +1,10 @@
 #include "FileLock.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "FileNames.h"
 
 namespace vcl {
-
-namespace {
-
-class SystemClock final : public RetryClock {
-public:
-    std::uint64_t NowMs() const override { return GetTickCount64(); }
-    void PauseMs(DWORD ms) override { Sleep(ms); }
-};
-
-} // namespace
 
 std::wstring Hex16(std::uint64_t bits)
 {
@@ -23,23 +12,6 @@ std::wstring Hex16(std::uint64_t bits)
     for (int i = 15; i >= 0; --i, bits >>= 4)
         hex[static_cast<std::size_t>(i)] = L"0123456789abcdef"[bits & 0xF];
     return hex;
-}
-
-namespace {
-
-RetryClock* gClock = nullptr;
-
-} // namespace
-
-RetryClock& CurrentRetryClock()
-{
-    static SystemClock system;
-    return gClock ? *gClock : system;
-}
-
-RetryClock* SetRetryClock(RetryClock* clock)
-{
-    return std::exchange(gClock, clock);
 }
 
 Retry::Retry(DWORD budgetMs, RetryClock& clock) : clock_(clock), deadline_(clock.NowMs() + budgetMs) {}
